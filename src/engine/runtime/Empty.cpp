@@ -1,0 +1,1 @@
+// Placeholder translation unit for layers whose sources are still to come.
