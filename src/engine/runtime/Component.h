@@ -1,0 +1,140 @@
+#pragma once
+// Components: the units of game code attached to objects, with their lifecycle callbacks.
+//
+// Callback order (pinned by a test, described in docs/engine.md):
+//   Awake      once, when the object first becomes active in the hierarchy (also while disabled)
+//   OnEnable   on every transition of (enabled && active in hierarchy) to true
+//   Start      once, in the start pass of the frame after the first OnEnable
+//   FixedUpdate / Update / LateUpdate / OnGUI   every frame (or fixed step) while enabled and active
+//   OnDisable  on every transition to false, and before OnDestroy
+//   OnDestroy  once, at the end of the frame in which it was destroyed (only if it was awoken)
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Object.h"
+#include "engine/runtime/Schema.h"
+#include "engine/runtime/Task.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    /// Type name as registered (used by scene files and scripts).
+    virtual const char* TypeName() const = 0;
+    /// Lists fields and bindable operations.
+    virtual void Describe(Schema& s) {}
+    /// Text form of the component for script prints (a text component prints its text).
+    virtual std::string PrintValue() const;
+
+    GameObject& gameObject() const { return *mOwner; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    bool enabled() const { return mEnabled; }
+    void SetEnabled(bool on);
+    /// Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const { return mActiveAndEnabled; }
+
+    // -- lookups on the same object and its hierarchy (see GameObject) --
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    // -- timed calls (scaled game time; run from the next frame on; survive disable and
+    //    deactivation; dropped when this component is destroyed) --
+    /// Calls the bindable operation `method` after `delay` s.
+    void Invoke(const std::string& method, float delay);
+    void InvokeRepeating(const std::string& method, float delay, float period);
+    /// Calls `fn` after `delay` s; `name` allows cancelling and IsInvoking.
+    void Invoke(std::function<void()> fn, float delay, const std::string& name = {});
+    void InvokeRepeating(std::function<void()> fn, float delay, float period, const std::string& name = {});
+    void CancelInvoke();
+    void CancelInvoke(const std::string& name);
+    bool IsInvoking() const;
+    bool IsInvoking(const std::string& name) const;
+
+    // -- routines (coroutines owned by this component; keep running while it is disabled; end
+    //    when its object is switched off or destroyed) --
+    /// Runs the routine up to its first wait. Refused (with a log line) on an inactive object.
+    TaskHandle StartCoroutine(Task task);
+    void StopCoroutine(TaskHandle h);
+    void StopAllCoroutines();
+
+    /// Calls a bindable operation by name; false when this component has none of that name.
+    bool CallMethod(const std::string& method, const Json& arg = nullptr);
+
+    // -- callbacks --
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+
+    bool HasStarted() const { return mStarted; }
+    bool HasAwoken() const { return mAwoken; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scene;
+    friend class SceneBuilder;
+
+    GameObject* mOwner = nullptr;
+    bool mEnabled = true;
+    bool mActiveAndEnabled = false;  // last state reported through OnEnable/OnDisable
+    bool mAwoken = false;
+    bool mStarted = false;
+    bool mDestroyed = false;         // OnDestroy ran
+    uint64_t mEnableFrame = 0;       // frame of the OnEnable that queued Start
+    void RefreshActiveAndEnabled();
+};
+
+/// A component with an enabled flag that game code switches (scripts, controllers).
+class Behaviour : public Component {};
+
+using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+
+/// Creates components by type name for scene files and copies.
+class ComponentRegistry {
+public:
+    static bool Register(const std::string& name, ComponentFactory factory);
+    static std::unique_ptr<Component> Create(const std::string& name);
+    static bool Has(const std::string& name);
+    static std::vector<std::string> Names();
+};
+
+#define ENG_COMPONENT(T)                                              \
+public:                                                               \
+    static constexpr const char* kTypeName = #T;                      \
+    const char* TypeName() const override { return kTypeName; }
+
+#define ENG_CONCAT_INNER(a, b) a##b
+#define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
+/// Registers a component type under its class name; place in the component's .cpp file.
+#define ENG_REGISTER(T)                                                                          \
+    static const bool ENG_CONCAT(kRegistered_, __LINE__) =                                      \
+        ::eng::ComponentRegistry::Register(#T, [] { return std::unique_ptr<::eng::Component>(new T()); })
+
+}  // namespace eng

@@ -1,0 +1,17 @@
+#pragma once
+// Everything game code needs from the engine runtime.
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Assets.h"
+#include "engine/runtime/Component.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/Math.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/Scene.h"
+#include "engine/runtime/Schema.h"
+#include "engine/runtime/Statics.h"
+#include "engine/runtime/Task.h"
+#include "engine/runtime/Text.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/Transform.h"
