@@ -1,0 +1,44 @@
+#pragma once
+// The engine with its systems and backends, as the game, the headless runner and the tests use it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/PlayerPrefs.h"
+
+namespace longshot {
+
+struct HostOptions {
+    bool headless = true;
+    int width = 1280;
+    int height = 720;
+    std::string prefsPath;      ///< empty: an in-memory store (tests)
+    bool memoryPrefs = true;    ///< false with an empty path: the user's data folder
+    uint64_t seed = 12345;
+    std::string assetRoot;      ///< empty: the project's assets folder
+};
+
+class Host {
+public:
+    explicit Host(const HostOptions& options);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    eng::Engine& engine() { return *mEngine; }
+    const HostOptions& options() const { return mOptions; }
+    /// One frame of `dt` s of real time.
+    void Frame(double dt);
+    /// Returns the process-wide state (statics, time, input, random, templates) to a fresh start.
+    static void ResetProcessState(uint64_t seed);
+
+private:
+    struct Systems;
+    HostOptions mOptions;
+    std::unique_ptr<eng::PrefsStore> mPrefs;
+    std::unique_ptr<eng::Engine> mEngine;
+    std::unique_ptr<Systems> mSystems;
+};
+
+}  // namespace longshot
