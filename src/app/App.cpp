@@ -1,10 +1,123 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <filesystem>
+
+#include "app/Host.h"
+#include "app/Script.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Assets.h"
+#include "engine/runtime/Log.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "engine/runtime/SceneLoader.h"
 
 namespace longshot {
-int RunApp(int, char**) {
-    std::puts("longshot: starting");
+
+std::function<int(Host&, const Options&)>& AutoplayEntry() {
+    static std::function<int(Host&, const Options&)> entry;
+    return entry;
+}
+
+static int CheckScene(const std::string& path) {
+    eng::Debug::SetConsole(false);
+    const eng::LoadReport report = eng::SceneBuilder::CheckFile(path, eng::AssetRoot());
+    for (const eng::LoadProblem& p : report.problems)
+        std::printf("%s: %s\n", p.fatal ? "error" : "warning", p.Text().c_str());
+    if (report.ok()) {
+        std::printf("%s: ok (%zu warning%s)\n", path.c_str(), report.problems.size(), report.problems.size() == 1 ? "" : "s");
+        return 0;
+    }
+    return 2;
+}
+
+int StartFirstScene(Host& host, const Options& o) {
+    if (o.level) eng::PlayerPrefs::SetInt("Level", *o.level);
+    eng::Engine& engine = host.engine();
+    std::string first = o.scene;
+    if (first.empty()) {
+        for (const std::string& name : engine.buildList())
+            if (std::filesystem::exists(engine.assetRoot() + "/scenes/" + name + ".json")) {
+                first = name;
+                break;
+            }
+    }
+    if (first.empty()) {
+        std::fprintf(stderr, "longshot: no scene to start (none of the build list's scene files exist)\n");
+        return 2;
+    }
+    std::string error;
+    if (!engine.LoadSceneNow(first, &error)) {
+        std::fprintf(stderr, "longshot: scene \"%s\" failed to load:\n%s\n", first.c_str(), error.c_str());
+        return 2;
+    }
     return 0;
 }
+
+int RunHeadless(const Options& o) {
+    HostOptions ho;
+    ho.headless = true;
+    ho.width = o.width;
+    ho.height = o.height;
+    ho.prefsPath = o.prefsPath;
+    ho.memoryPrefs = false;
+    ho.seed = o.seed.value_or(12345);
+    Host host(ho);
+    if (int rc = StartFirstScene(host, o)) return rc;
+
+    if (o.autoplay) {
+        if (!AutoplayEntry()) {
+            std::fprintf(stderr, "longshot: autoplay is not available\n");
+            return 1;
+        }
+        return AutoplayEntry()(host, o);
+    }
+    if (!o.script.empty()) {
+        ScriptRunner runner(host, o.dt);
+        std::string error;
+        if (!runner.LoadFile(o.script, error)) {
+            std::fprintf(stderr, "longshot: %s\n", error.c_str());
+            return 1;
+        }
+        if (!runner.Run(error)) {
+            eng::Debug::LogError("script failed: " + error);
+            std::fprintf(stderr, "longshot: script failed: %s\n", error.c_str());
+            return 3;
+        }
+        eng::Debug::Log("script: every step passed");
+        return 0;
+    }
+    long long limit = -1;
+    if (o.frames) limit = *o.frames;
+    if (o.seconds) {
+        const long long f = static_cast<long long>(*o.seconds / o.dt + 0.5);
+        limit = limit < 0 ? f : std::min(limit, f);
+    }
+    for (long long i = 0; limit < 0 || i < limit; ++i) {
+        host.Frame(o.dt);
+        if (eng::Application::quitRequested()) break;
+    }
+    return 0;
+}
+
+int RunApp(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "longshot: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!o.checkScene.empty()) return CheckScene(o.checkScene);
+    if (!o.logFile.empty() && !eng::Debug::SetFile(o.logFile)) {
+        std::fprintf(stderr, "longshot: cannot write the log file \"%s\"\n", o.logFile.c_str());
+        return 1;
+    }
+    eng::Debug::SetConsole(true);
+    if (o.headless || o.autoplay) return RunHeadless(o);
+    return RunWindowed(o);
+}
+
 }  // namespace longshot

@@ -372,7 +372,8 @@ std::shared_ptr<const Json> SceneBuilder::ParseText(const std::string& text, con
         return std::make_shared<const Json>(Json::parse(text));
     } catch (const Json::parse_error& e) {
         std::string msg = e.what();
-        if (auto pos = msg.find("]: "); pos != std::string::npos) msg = msg.substr(pos + 3);
+        if (auto col = msg.find("column"); col != std::string::npos)
+            if (auto pos = msg.find(": ", col); pos != std::string::npos) msg = msg.substr(pos + 2);
         report.problems.push_back({label, "malformed JSON at " + LineCol(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + msg, true});
         return nullptr;
     }
@@ -434,7 +435,8 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const Json& doc, const std::stri
         Builder b(report, *scene);
         Scope* scope = b.NewScope();
         for (const Json& o : doc["objects"]) b.Build(o, nullptr, scope, "", label, 0);
-        if (report.ok()) b.RunJobs();
+        // Fields are read even after a fatal problem, so one pass reports everything.
+        b.RunJobs();
     }
     if (!report.ok()) return nullptr;
     return scene;

@@ -1,0 +1,333 @@
+#include "app/Script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/Input.h"
+#include "engine/runtime/PlayerPrefs.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/SceneLoader.h"
+
+namespace longshot {
+
+using nlohmann::json;
+
+std::map<std::string, ScriptStepHandler>& ScriptRunner::Extra() {
+    static std::map<std::string, ScriptStepHandler> m;
+    return m;
+}
+
+void ScriptRunner::RegisterStep(const std::string& key, ScriptStepHandler handler) { Extra()[key] = std::move(handler); }
+
+ScriptRunner::ScriptRunner(Host& host, double dt) : mHost(host), mDt(dt) {}
+
+bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open the script \"" + path + "\"";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return LoadText(ss.str(), error);
+}
+
+bool ScriptRunner::LoadText(const std::string& text, std::string& error) {
+    eng::LoadReport report;
+    auto doc = eng::SceneBuilder::ParseText(text, "script", report);
+    if (!doc) {
+        error = report.Summary();
+        return false;
+    }
+    if (!doc->is_object() || !doc->contains("steps") || !(*doc)["steps"].is_array()) {
+        error = "a script needs a \"steps\" list";
+        return false;
+    }
+    mSteps = (*doc)["steps"];
+    return true;
+}
+
+void ScriptRunner::Advance(long long frames) {
+    for (long long i = 0; i < frames; ++i) mHost.Frame(mDt);
+}
+
+bool ScriptRunner::Run(std::string& failure) {
+    for (size_t i = 0; i < mSteps.size(); ++i) {
+        std::string kind = "?", error;
+        if (!RunStep(mSteps[i], kind, error)) {
+            failure = "step " + std::to_string(i) + " (" + kind + "): " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+eng::Component* FindComponentByType(eng::Engine& engine, const std::string& type) {
+    eng::Component* found = nullptr;
+    auto match = [&](eng::GameObject* g) {
+        for (auto& c : g->components())
+            if (type == c->TypeName()) {
+                found = c.get();
+                return false;
+            }
+        return true;
+    };
+    engine.ForEachActive(match);
+    if (found) return found;
+    for (eng::Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
+        s->ForEach([&](eng::GameObject* g) {
+            if (!found) match(g);
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+static bool PrefMatches(const json& spec, std::string& error) {
+    const std::string key = spec.value("key", "");
+    if (key.empty()) {
+        error = "expectPref needs a \"key\"";
+        return false;
+    }
+    auto stored = eng::PlayerPrefs::Store().Get(key);
+    if (spec.value("absent", false)) {
+        if (stored) error = "key \"" + key + "\" is present";
+        return !stored;
+    }
+    if (!stored) {
+        error = "key \"" + key + "\" is absent";
+        return false;
+    }
+    if (spec.contains("int")) {
+        if (!std::holds_alternative<int32_t>(*stored) || std::get<int32_t>(*stored) != spec["int"].get<int>()) {
+            error = "key \"" + key + "\" does not hold the int " + spec["int"].dump();
+            return false;
+        }
+    } else if (spec.contains("float")) {
+        if (!std::holds_alternative<float>(*stored) ||
+            std::fabs(std::get<float>(*stored) - spec["float"].get<float>()) > 1e-4f) {
+            error = "key \"" + key + "\" does not hold the float " + spec["float"].dump();
+            return false;
+        }
+    } else if (spec.contains("text")) {
+        if (!std::holds_alternative<std::string>(*stored) || std::get<std::string>(*stored) != spec["text"].get<std::string>()) {
+            error = "key \"" + key + "\" does not hold the text " + spec["text"].dump();
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool FieldText(eng::Engine& engine, const json& spec, std::string& type, std::string& field, std::string& text,
+                      json& value, std::string& error) {
+    type = spec.value("component", "");
+    field = spec.value("field", "");
+    eng::Component* c = FindComponentByType(engine, type);
+    if (!c) {
+        error = "no component " + type + " in the scene";
+        return false;
+    }
+    eng::FindSchema fs(field);
+    eng::Visit(*c, fs);
+    if (!fs.foundField) {
+        error = type + " has no field " + field;
+        return false;
+    }
+    text = fs.fieldText;
+    value = fs.fieldValue;
+    return true;
+}
+
+bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& error) {
+    if (!step.is_object() || step.empty()) {
+        error = "a step must be an object with one kind";
+        return false;
+    }
+    eng::Engine& engine = mHost.engine();
+    kind = step.begin().key();
+    if (step.contains("key") && step.contains("action")) kind = "key";
+    try {
+        if (kind == "wait") {
+            const double s = step["wait"].get<double>();
+            Advance(static_cast<long long>(std::llround(s / mDt)));
+            return true;
+        }
+        if (kind == "waitFrames") {
+            Advance(step["waitFrames"].get<long long>());
+            return true;
+        }
+        if (kind == "load") {
+            engine.RequestSceneLoad(step["load"].get<std::string>());
+            Advance(1);
+            if (engine.activeScene().name() != step["load"].get<std::string>()) {
+                error = "scene \"" + step["load"].get<std::string>() + "\" did not load";
+                return false;
+            }
+            return true;
+        }
+        if (kind == "setPref") {
+            const json& p = step["setPref"];
+            const std::string key = p.at("key").get<std::string>();
+            if (p.contains("int")) eng::PlayerPrefs::SetInt(key, p["int"].get<int>());
+            else if (p.contains("float")) eng::PlayerPrefs::SetFloat(key, p["float"].get<float>());
+            else if (p.contains("text")) eng::PlayerPrefs::SetString(key, p["text"].get<std::string>());
+            else {
+                error = "setPref needs \"int\", \"float\" or \"text\"";
+                return false;
+            }
+            return true;
+        }
+        if (kind == "erasePrefs") {
+            eng::PlayerPrefs::DeleteAll();
+            return true;
+        }
+        if (kind == "key") {
+            const std::string name = step["key"].get<std::string>();
+            const eng::KeyCode k = eng::KeyCodeFromName(name);
+            if (k == eng::KeyCode::None) {
+                error = "unknown key \"" + name + "\"";
+                return false;
+            }
+            const std::string action = step["action"].get<std::string>();
+            if (action == "down") eng::Input::Device().KeyDown(k);
+            else if (action == "up") eng::Input::Device().KeyUp(k);
+            else if (action == "tap") {
+                eng::Input::Device().KeyDown(k);
+                Advance(1);
+                eng::Input::Device().KeyUp(k);
+            } else {
+                error = "a key action is \"down\", \"up\" or \"tap\"";
+                return false;
+            }
+            Advance(1);
+            return true;
+        }
+        if (kind == "touch") {
+            const json& t = step["touch"];
+            const int id = t.value("id", 0);
+            const float x = t.at("x").get<float>(), y = t.at("y").get<float>();
+            const std::string phase = t.at("phase").get<std::string>();
+            if (phase == "down") eng::Input::Device().TouchDown(id, x, y);
+            else if (phase == "move") eng::Input::Device().TouchMove(id, x, y);
+            else if (phase == "up") eng::Input::Device().TouchUp(id, x, y);
+            else {
+                error = "a touch phase is \"down\", \"move\" or \"up\"";
+                return false;
+            }
+            Advance(1);
+            return true;
+        }
+        if (kind == "drag") {
+            const json& d = step["drag"];
+            const float fx = d.at("from")[0].get<float>(), fy = d.at("from")[1].get<float>();
+            const float tx = d.at("to")[0].get<float>(), ty = d.at("to")[1].get<float>();
+            const int id = d.value("id", 0);
+            const long long frames = std::max<long long>(1, std::llround(d.value("seconds", 0.5) / mDt));
+            eng::Input::Device().TouchDown(id, fx, fy);
+            Advance(1);
+            for (long long i = 1; i <= frames; ++i) {
+                const float k = static_cast<float>(i) / static_cast<float>(frames);
+                eng::Input::Device().TouchMove(id, fx + (tx - fx) * k, fy + (ty - fy) * k);
+                Advance(1);
+            }
+            eng::Input::Device().TouchUp(id, tx, ty);
+            Advance(1);
+            return true;
+        }
+        if (kind == "call") {
+            const json& c = step["call"];
+            const std::string type = c.at("component").get<std::string>();
+            const std::string method = c.at("method").get<std::string>();
+            eng::Component* comp = nullptr;
+            if (c.contains("object")) {
+                eng::GameObject* go = engine.FindByPath(c["object"].get<std::string>());
+                if (!go) {
+                    error = "no object \"" + c["object"].get<std::string>() + "\"";
+                    return false;
+                }
+                for (auto& x : go->components())
+                    if (type == x->TypeName()) comp = x.get();
+            } else {
+                comp = FindComponentByType(engine, type);
+            }
+            if (!comp) {
+                error = "no component " + type;
+                return false;
+            }
+            if (!comp->CallMethod(method, c.value("arg", json()))) {
+                error = type + " has no operation " + method;
+                return false;
+            }
+            return true;
+        }
+        if (kind == "expectLog" || kind == "expectNoLog") {
+            const std::string text = step[kind].get<std::string>();
+            const bool found = mLog.Contains(text);
+            if (kind == "expectLog" && !found) error = "no log line contains \"" + text + "\"";
+            if (kind == "expectNoLog" && found) error = "a log line contains \"" + text + "\"";
+            return error.empty();
+        }
+        if (kind == "expectPref") return PrefMatches(step["expectPref"], error);
+        if (kind == "expectActive") {
+            const json& e = step["expectActive"];
+            const std::string path = e.at("object").get<std::string>();
+            eng::GameObject* go = engine.FindByPath(path);
+            if (!go) {
+                error = "no object \"" + path + "\"";
+                return false;
+            }
+            const bool want = e.at("value").get<bool>();
+            if (go->activeInHierarchy() != want)
+                error = "object \"" + path + "\" is " + (go->activeInHierarchy() ? "active" : "inactive");
+            return error.empty();
+        }
+        if (kind == "expectText") {
+            const json& e = step["expectText"];
+            const std::string path = e.at("object").get<std::string>();
+            eng::GameObject* go = engine.FindByPath(path);
+            eng::Component* text = go ? go->GetComponentByName("Text") : nullptr;
+            if (!text) {
+                error = go ? "object \"" + path + "\" has no Text" : "no object \"" + path + "\"";
+                return false;
+            }
+            const std::string want = e.at("equals").get<std::string>();
+            if (text->PrintValue() != want) error = "text is \"" + text->PrintValue() + "\", not \"" + want + "\"";
+            return error.empty();
+        }
+        if (kind == "expectTimeScale") {
+            const float want = step["expectTimeScale"].get<float>();
+            if (std::fabs(eng::Time::timeScale() - want) > 1e-4f)
+                error = "time scale is " + eng::ToString(eng::Time::timeScale());
+            return error.empty();
+        }
+        if (kind == "print") {
+            std::string type, field, text;
+            json value;
+            if (!FieldText(engine, step["print"], type, field, text, value, error)) return false;
+            eng::Debug::Log("script: " + type + "." + field + " = " + text);
+            return true;
+        }
+        if (kind == "expectField") {
+            std::string type, field, text;
+            json value;
+            if (!FieldText(engine, step["expectField"], type, field, text, value, error)) return false;
+            const json& want = step["expectField"].at("equals");
+            bool ok;
+            if (want.is_number() && value.is_number()) ok = std::fabs(want.get<double>() - value.get<double>()) <= 1e-4;
+            else if (want.is_string()) ok = text == want.get<std::string>() || (value.is_string() && value == want);
+            else ok = value == want;
+            if (!ok) error = type + "." + field + " is " + text + ", not " + want.dump();
+            return ok;
+        }
+        auto it = Extra().find(kind);
+        if (it != Extra().end()) return it->second(step, *this, error);
+        error = "unknown step kind \"" + kind + "\"";
+        return false;
+    } catch (const std::exception& e) {
+        error = std::string("malformed step: ") + e.what();
+        return false;
+    }
+}
+
+}  // namespace longshot
