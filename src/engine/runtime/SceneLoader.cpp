@@ -79,13 +79,17 @@ public:
     LoadReport& report;
     std::string where;
     Scope* scope = nullptr;
+    Scene* staging = nullptr;  // the document being built
 
     GameObject* ResolvePath(const std::string& path) override {
         if (scope) {
             auto it = scope->paths.find(path);
             if (it != scope->paths.end()) return it->second;
         }
-        // Templates may name objects of the scene they are instantiated into.
+        // A template inside a scene may name any object of that scene by its scene path.
+        if (staging)
+            if (GameObject* g = staging->FindByPath(path)) return g;
+        // Templates instantiated at run time may name objects of the running scene.
         Engine* e = Engine::Current();
         return e ? e->FindByPath(path) : nullptr;
     }
@@ -318,6 +322,7 @@ public:
 
     void RunJobs() {
         BuildContext ctx(report);
+        ctx.staging = &staging;
         for (const Job& j : jobs) {
             ctx.where = j.where;
             ctx.scope = j.scope;
