@@ -7,14 +7,21 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/App.h"
 #include "app/Options.h"
 #include "engine/runtime/Log.h"
 
 namespace {
 
+// Each test process gets its own folder: ctest runs the cases of this file in parallel.
+std::filesystem::path TempDir() {
+    return std::filesystem::temp_directory_path() / ("longshot-runner-test-" + std::to_string(getpid()));
+}
+
 std::string TempFile(const std::string& name, const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() / "longshot-runner-test";
+    const auto dir = TempDir();
     std::filesystem::create_directories(dir);
     const auto path = dir / name;
     std::ofstream(path) << text;
@@ -23,7 +30,8 @@ std::string TempFile(const std::string& name, const std::string& text) {
 
 int RunLongshot(std::vector<std::string> args) {
     args.insert(args.begin(), "longshot");
-    const std::string prefs = (std::filesystem::temp_directory_path() / "longshot-runner-test" / "prefs.db").string();
+    std::filesystem::create_directories(TempDir());
+    const std::string prefs = (TempDir() / "prefs.db").string();
     std::filesystem::remove(prefs);
     args.push_back("--prefs");
     args.push_back(prefs);

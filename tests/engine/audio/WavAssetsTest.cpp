@@ -161,7 +161,7 @@ TEST(StrictWavReader, RejectsMalformedFiles) {
     };
     const std::vector<Case> cases = {
         {"truncated header", std::vector<std::uint8_t>(good.begin(), good.begin() + 10), "shorter"},
-        {"truncated data", with([](auto& b) { b.resize(b.size() - 10); }), "RIFF size"},
+        {"truncated data", with([](auto& b) { b.erase(b.end() - 10, b.end()); }), "RIFF size"},
         {"RIFF tag", with([](auto& b) { b[0] = 'X'; }), "RIFF tag"},
         {"WAVE tag", with([](auto& b) { b[8] = 'X'; }), "WAVE tag"},
         {"float format", makeWav(3, 1, 16, samples), "PCM"},
