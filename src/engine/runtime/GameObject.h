@@ -161,36 +161,6 @@ Json Codec<Ref<T>>::Write(const Ref<T>& v, FieldContext& ctx) {
     }
 }
 
-std::string PrintJsonValue(const Json& j);
-
-template <class T>
-std::string FieldAccessT<T>::Print(FieldContext& ctx) const {
-    if constexpr (requires { mValue.Get(); }) {
-        auto* t = mValue.Get();
-        if (!t) return "null";
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*t)>, GameObject>) {
-            return t->Path() + (t->activeInHierarchy() ? " (active)" : " (inactive)");
-        } else if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<decltype(*t)>>) {
-            return t->PrintValue();
-        } else {
-            return "object";
-        }
-    } else if constexpr (requires { mValue.size(); mValue.begin(); } && !std::is_same_v<T, std::string>) {
-        std::string s = std::to_string(mValue.size()) + " [";
-        bool first = true;
-        for (auto& e : mValue) {
-            auto copy = e;
-            FieldAccessT<std::remove_cvref_t<decltype(copy)>> fa(copy);
-            if (!first) s += ", ";
-            first = false;
-            s += fa.Print(ctx);
-        }
-        return s + "]";
-    } else {
-        return PrintJsonValue(Codec<T>::Write(mValue, ctx));
-    }
-}
-
 /// Destroys an object (with its descendants) or a component at the end of the frame, or after
 /// `delay` s of scaled game time.
 void Destroy(GameObject* go, float delay = 0.0f);

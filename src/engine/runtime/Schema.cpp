@@ -209,6 +209,13 @@ Component* FindComponentForRef(GameObject* go, const std::function<bool(Componen
     return nullptr;
 }
 
+std::string PrintObjectRef(const Object* o) {
+    if (!o) return "null";
+    if (auto* g = dynamic_cast<const GameObject*>(o)) return g->Path() + (g->activeInHierarchy() ? " (active)" : " (inactive)");
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->PrintValue();
+    return "object";
+}
+
 std::string PrintJsonValue(const Json& j) {
     if (j.is_string()) return j.get<std::string>();
     if (j.is_number_float()) return ToString(j.get<float>());

@@ -350,6 +350,30 @@ struct Codec<T> {
     }
 };
 
+std::string PrintJsonValue(const Json& j);
+/// Text form of a referenced object: an object's path and state, a component's own text.
+std::string PrintObjectRef(const Object* o);
+
+template <class T>
+std::string FieldAccessT<T>::Print(FieldContext& ctx) const {
+    if constexpr (requires { mValue.Get(); }) {
+        return PrintObjectRef(mValue.Get());
+    } else if constexpr (requires { mValue.size(); mValue.begin(); } && !std::is_same_v<T, std::string>) {
+        std::string s = std::to_string(mValue.size()) + " [";
+        bool first = true;
+        for (auto& e : mValue) {
+            auto copy = e;
+            FieldAccessT<std::remove_cvref_t<decltype(copy)>> fa(copy);
+            if (!first) s += ", ";
+            first = false;
+            s += fa.Print(ctx);
+        }
+        return s + "]";
+    } else {
+        return PrintJsonValue(Codec<T>::Write(mValue, ctx));
+    }
+}
+
 /// Resolves a reference written as a path (or a handle, when copying) to an object.
 GameObject* ReadObjectReference(const Json& j, FieldContext& ctx, bool& isNull);
 Json WriteObjectReference(const GameObject* go, FieldContext& ctx);
