@@ -100,7 +100,7 @@ std::unique_ptr<City> BuildCity(int count) {
         city->aimRays.push_back(Ray{perch, glm::normalize(target - perch)});
     }
     city->extent = city->world.SceneExtent({-20.0f, 70.0f, -20.0f});
-    eng::RaycastHit warm;   // the first query rebuilds the broadphase tree; keep it out of the timing
+    eng::RayHit warm;   // the first query rebuilds the broadphase tree; keep it out of the timing
     city->world.Raycast({0, 100, 0}, {0, -1, 0}, warm);
 
     // Both sides must see the same city: compare hit counts and closest distances on every ray.
@@ -115,7 +115,7 @@ std::unique_ptr<City> BuildCity(int count) {
             const float t = BruteRayObb(a, b, city->extent);
             if (t >= 0.0f && (best < 0.0f || t < best)) best = t;
         }
-        eng::RaycastHit hit;
+        eng::RayHit hit;
         const bool got = city->world.Raycast(a.origin, a.dir, hit);
         city->mismatches += got != (best >= 0.0f) || (got && std::fabs(hit.distance - best) > 1e-3f);
     }
@@ -131,7 +131,7 @@ City& GetCity(int count) {
 
 void StretchWorld(benchmark::State& state, int count) {
     City& city = GetCity(count);
-    std::vector<eng::RaycastHit> hits;
+    std::vector<eng::RayHit> hits;
     size_t i = 0, total = 0;
     for (auto _ : state) {
         const Ray& r = city.stretchRays[i++ % kRaysPerSet];
@@ -165,7 +165,7 @@ void StretchBrute(benchmark::State& state, int count) {
 
 void AimWorld(benchmark::State& state, int count) {
     City& city = GetCity(count);
-    eng::RaycastHit hit;
+    eng::RayHit hit;
     size_t i = 0, found = 0;
     for (auto _ : state) {
         const Ray& r = city.aimRays[i++ % kRaysPerSet];

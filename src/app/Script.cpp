@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneLoader.h"
@@ -330,4 +331,22 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
     }
 }
 
+}  // namespace longshot
+
+namespace longshot {
+namespace {
+// {"screenshot": FILE}: the next rendered frame saved as PNG (windowed runs).
+const bool kScreenshotStep = [] {
+    ScriptRunner::RegisterStep("screenshot", [](const nlohmann::json& step, ScriptRunner& runner, std::string& error) {
+        if (!step["screenshot"].is_string()) {
+            error = "screenshot needs a file name";
+            return false;
+        }
+        runner.host().render().RequestCapture(step["screenshot"].get<std::string>(), step.value("scale", 1));
+        runner.Advance(1);
+        return true;
+    });
+    return true;
+}();
+}  // namespace
 }  // namespace longshot

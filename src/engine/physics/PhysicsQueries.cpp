@@ -16,7 +16,7 @@ namespace {
 class RayQuery final : public btBroadphaseRayCallback {
 public:
     RayQuery(const PhysicsWorld::Impl& world, const glm::vec3& origin, const glm::vec3& dir, float length,
-             int32_t mask, std::vector<RaycastHit>* all)
+             int32_t mask, std::vector<RayHit>* all)
         : mWorld(world), mOrigin(origin), mDir(dir), mLength(length), mMask(mask), mAll(all) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0f / dir[i]);
@@ -46,7 +46,7 @@ public:
     }
 
     bool found = false;
-    RaycastHit best;
+    RayHit best;
 
 private:
     void Test(uint32_t slot, const ColliderRecord& c, const btTransform& frame) {
@@ -70,7 +70,7 @@ private:
         if (!hit) return;
         const ColliderId id = mWorld.ColliderHandle(slot);
         if (!mAll && found && (e.t > best.distance || (e.t == best.distance && !(id < best.collider)))) return;
-        RaycastHit h;
+        RayHit h;
         h.point = mOrigin + mDir * e.t;
         h.normal = rotation * e.normal;
         h.distance = e.t;
@@ -95,7 +95,7 @@ private:
     glm::vec3 mOrigin, mDir;
     float mLength;
     int32_t mMask;
-    std::vector<RaycastHit>* mAll;
+    std::vector<RayHit>* mAll;
 };
 
 bool FiniteVec(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -190,7 +190,7 @@ float PhysicsWorld::SceneExtent(const glm::vec3& origin) const {
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int32_t layerMask,
-                           RaycastHit& out) const {
+                           RayHit& out) const {
     out.Reset();
     glm::vec3 dir;
     float length;
@@ -201,27 +201,27 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return query.found;
 }
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& out, float maxDistance,
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RayHit& out, float maxDistance,
                            int32_t layerMask) const {
     return Raycast(origin, direction, maxDistance, layerMask, out);
 }
 
 void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                              int32_t layerMask, std::vector<RaycastHit>& out) const {
+                              int32_t layerMask, std::vector<RayHit>& out) const {
     out.clear();
     glm::vec3 dir;
     float length;
     if (!PrepareRay(*this, origin, direction, maxDistance, dir, length)) return;
     RayQuery query(*m, origin, dir, length, layerMask, &out);
     Cast(*m, query, origin, dir, length);
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    std::sort(out.begin(), out.end(), [](const RayHit& a, const RayHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.collider < b.collider;
     });
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+std::vector<RayHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float maxDistance, int32_t layerMask) const {
-    std::vector<RaycastHit> out;
+    std::vector<RayHit> out;
     RaycastAll(origin, direction, maxDistance, layerMask, out);
     return out;
 }

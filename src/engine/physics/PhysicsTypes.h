@@ -147,7 +147,7 @@ struct ColliderDesc {
 
 /// One ray hit. A default-constructed record (or one reset by a miss) has no collider, no body and
 /// point, normal and distance all zero.
-struct RaycastHit {
+struct RayHit {
     glm::vec3 point{0.0f};    ///< world position where the ray enters the collider
     glm::vec3 normal{0.0f};   ///< unit surface normal there, pointing out of the collider
     float distance = 0.0f;    ///< m from the ray origin
@@ -158,7 +158,7 @@ struct RaycastHit {
     void* bodyUser = nullptr;
     uint64_t bodyUserTag = 0;
 
-    void Reset() { *this = RaycastHit{}; }
+    void Reset() { *this = RayHit{}; }
 };
 
 // [SECTION] Contact events

@@ -148,16 +148,16 @@ public:
     /// Closest hit along the ray. A zero or non-finite direction never hits. On a miss `out` is
     /// reset (no collider, point, normal and distance zero).
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int32_t layerMask,
-                 RaycastHit& out) const;
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& out,
+                 RayHit& out) const;
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RayHit& out,
                  float maxDistance = kInfiniteDistance, int32_t layerMask = kDefaultRaycastLayers) const;
     /// Every collider the ray enters, one hit each, sorted by distance (ties by collider handle).
-    std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+    std::vector<RayHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                        float maxDistance = kInfiniteDistance,
                                        int32_t layerMask = kDefaultRaycastLayers) const;
     /// Same, into a caller-owned vector (cleared first), to avoid an allocation per cast.
     void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int32_t layerMask,
-                    std::vector<RaycastHit>& out) const;
+                    std::vector<RayHit>& out) const;
     /// Length that reaches from `origin` past everything in the world; what kInfiniteDistance means.
     float SceneExtent(const glm::vec3& origin) const;
 

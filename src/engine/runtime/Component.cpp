@@ -119,11 +119,23 @@ std::map<std::string, ComponentFactory>& Factories() {
     static std::map<std::string, ComponentFactory> f;
     return f;
 }
+std::map<std::string, ComponentTypeTest>& TypeTests() {
+    static std::map<std::string, ComponentTypeTest> t;
+    return t;
+}
 }  // namespace
 
-bool ComponentRegistry::Register(const std::string& name, ComponentFactory factory) {
+bool ComponentRegistry::Register(const std::string& name, ComponentFactory factory, ComponentTypeTest isA) {
     Factories()[name] = std::move(factory);
+    if (isA) TypeTests()[name] = std::move(isA);
     return true;
+}
+
+bool ComponentRegistry::IsA(const Component* c, const std::string& name) {
+    if (!c) return false;
+    if (name == c->TypeName()) return true;
+    auto it = TypeTests().find(name);
+    return it != TypeTests().end() && it->second(c);
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {

@@ -115,14 +115,18 @@ private:
 class Behaviour : public Component {};
 
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;
+/// True when a component is of the registered type or derived from it.
+using ComponentTypeTest = std::function<bool(const Component*)>;
 
 /// Creates components by type name for scene files and copies.
 class ComponentRegistry {
 public:
-    static bool Register(const std::string& name, ComponentFactory factory);
+    static bool Register(const std::string& name, ComponentFactory factory, ComponentTypeTest isA = {});
     static std::unique_ptr<Component> Create(const std::string& name);
     static bool Has(const std::string& name);
     static std::vector<std::string> Names();
+    /// True when `c` is of the registered type `name` or of a type derived from it.
+    static bool IsA(const Component* c, const std::string& name);
 };
 
 #define ENG_COMPONENT(T)                                              \
@@ -134,7 +138,8 @@ public:                                                               \
 #define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)
 /// Registers a component type under its class name; place in the component's .cpp file.
 #define ENG_REGISTER(T)                                                                          \
-    static const bool ENG_CONCAT(kRegistered_, __LINE__) =                                      \
-        ::eng::ComponentRegistry::Register(#T, [] { return std::unique_ptr<::eng::Component>(new T()); })
+    static const bool ENG_CONCAT(kRegistered_, __LINE__) = ::eng::ComponentRegistry::Register( \
+        #T, [] { return std::unique_ptr<::eng::Component>(new T()); },                           \
+        [](const ::eng::Component* c) { return dynamic_cast<const T*>(c) != nullptr; })
 
 }  // namespace eng

@@ -307,11 +307,7 @@ GameObject* Engine::Instantiate(const Prefab& prefab, GameObject* parent) {
 GameObject* Engine::Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotation, GameObject* parent) {
     if (GameObject* live = prefab.object.Get()) {
         Scene* s = parent && parent->mScene ? parent->mScene : mScene.get();
-        GameObject* go = SceneBuilder::CloneObject(live, *s, parent);
-        if (go) {
-            go->transform().SetPositionAndRotation(position, rotation);
-        }
-        return go;
+        return SceneBuilder::CloneObject(live, *s, parent, &position, &rotation);
     }
     if (prefab.path.empty()) {
         Debug::LogError("Instantiate: the template is empty");
@@ -473,9 +469,11 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
     if (mScene) {
         for (EngineSystem* s : std::vector<EngineSystem*>(mSystems)) s->SceneUnloading(*mScene);
         // Every component of the old scene is disabled, then every one is destroyed.
+        // The callbacks may create objects (adding roots), so both passes walk a copy of the root
+        // list; objects created during the teardown go down with the old scene without callbacks.
         const std::vector<GameObject*> roots = mScene->roots();
         for (GameObject* r : roots) DisableTree(r);
-        for (GameObject* r : mScene->roots()) DestroyCallbacks(r);
+        for (GameObject* r : roots) DestroyCallbacks(r);
         std::vector<GameObject*> all;
         for (GameObject* r : mScene->roots()) CollectSubtree(r, all);
         for (GameObject* g : all)
@@ -487,7 +485,9 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
         mScheduler.Prune();
         mStartQueue.erase(std::remove_if(mStartQueue.begin(), mStartQueue.end(), [](const Handle& h) { return !Object::Resolve(h); }),
                           mStartQueue.end());
-        mDestroyQueue.clear();
+        // Destroys still pending for objects that outlive the old scene (persistent ones) stay queued.
+        mDestroyQueue.erase(std::remove_if(mDestroyQueue.begin(), mDestroyQueue.end(), [](const Handle& h) { return !Object::Resolve(h); }),
+                            mDestroyQueue.end());
     }
     mScene = std::move(next);
     TimeState& t = TimeState::Get();

@@ -120,9 +120,9 @@ void GameObject::AddComponentInternal(std::unique_ptr<Component> c) {
 Component* GameObject::GetComponentByName(const std::string& typeName) const {
     for (auto& c : mComponents)
         if (typeName == c->TypeName()) return c.get();
-    // A base type name: compare against a fresh instance of that type.
-    auto probe = ComponentRegistry::Create(typeName);
-    (void)probe;
+    // A registered base type: the first component derived from it.
+    for (auto& c : mComponents)
+        if (ComponentRegistry::IsA(c.get(), typeName)) return c.get();
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace eng::math {
 
@@ -141,7 +142,16 @@ namespace eng {
 
 std::string ToString(float v) {
     // Shortest text that reads back as the same float, without a trailing ".0" for whole numbers.
-    char buf[32];
+    // Magnitudes a display shows (1e-5 up to 1e7) are written without an exponent, so 100 reads
+    // "100", not "1e+02"; the fewest decimals that read back are the shortest text there.
+    char buf[48];
+    const double d = static_cast<double>(v);
+    if (std::fabs(d) >= 1e-5 && std::fabs(d) < 1e7) {
+        for (int decimals = 0; decimals <= 12; ++decimals) {
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, d);
+            if (std::strtof(buf, nullptr) == v) return buf;
+        }
+    }
     for (int prec = 1; prec <= 9; ++prec) {
         std::snprintf(buf, sizeof buf, "%.*g", prec, static_cast<double>(v));
         if (std::strtof(buf, nullptr) == v) break;

@@ -80,6 +80,7 @@ public:
     std::string where;
     Scope* scope = nullptr;
     Scene* staging = nullptr;  // the document being built
+    bool resolveLive = true;   // false for scene files: they replace the running scene
 
     GameObject* ResolvePath(const std::string& path) override {
         if (scope) {
@@ -89,7 +90,10 @@ public:
         // A template inside a scene may name any object of that scene by its scene path.
         if (staging)
             if (GameObject* g = staging->FindByPath(path)) return g;
-        // Templates instantiated at run time may name objects of the running scene.
+        // Templates instantiated at run time may name objects of the running scene. A scene file
+        // never does: the running scene is torn down when it loads, so such a reference would
+        // hide a broken path and read as null right after the switch.
+        if (!resolveLive) return nullptr;
         Engine* e = Engine::Current();
         return e ? e->FindByPath(path) : nullptr;
     }
@@ -112,6 +116,7 @@ public:
     std::vector<Job> jobs;
     std::vector<std::shared_ptr<const Json>> docs;  // keeps template documents alive for the jobs
     std::vector<std::string> templateStack;
+    bool resolveLive = true;  // see BuildContext
 
     Scope* NewScope() {
         scopes.push_back(std::make_unique<Scope>());
@@ -323,6 +328,7 @@ public:
     void RunJobs() {
         BuildContext ctx(report);
         ctx.staging = &staging;
+        ctx.resolveLive = resolveLive;
         for (const Job& j : jobs) {
             ctx.where = j.where;
             ctx.scope = j.scope;
@@ -438,6 +444,7 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const Json& doc, const std::stri
     Detail::SetLive(*scene, false);
     {
         Builder b(report, *scene);
+        b.resolveLive = false;
         Scope* scope = b.NewScope();
         for (const Json& o : doc["objects"]) b.Build(o, nullptr, scope, "", label, 0);
         // Fields are read even after a fatal problem, so one pass reports everything.
@@ -502,7 +509,8 @@ public:
 
 }  // namespace
 
-GameObject* SceneBuilder::CloneObject(GameObject* original, Scene& scene, GameObject* parent) {
+GameObject* SceneBuilder::CloneObject(GameObject* original, Scene& scene, GameObject* parent,
+                                      const Vector3* position, const Quaternion* rotation) {
     Scene staging("staging");
     Detail::SetLive(staging, false);
     CopyContext ctx;
@@ -548,6 +556,8 @@ GameObject* SceneBuilder::CloneObject(GameObject* original, Scene& scene, GameOb
         Visit(*dst, rs);
     }
     Detail::MoveInto(staging, root, scene, parent);
+    if (position) root->transform().SetPosition(*position);
+    if (rotation) root->transform().SetRotation(*rotation);
     Detail::Refresh(root);
     return root;
 }

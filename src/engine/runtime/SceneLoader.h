@@ -62,8 +62,10 @@ public:
     /// activates them; null on failure (logged).
     static GameObject* InstantiateTemplate(const std::string& path, Scene& scene, GameObject* parent,
                                            const Vector3* position, const Quaternion* rotation);
-    /// Copies a live object's hierarchy, remapping references inside the copy.
-    static GameObject* CloneObject(GameObject* original, Scene& scene, GameObject* parent);
+    /// Copies a live object's hierarchy, remapping references inside the copy. A given world
+    /// position and rotation are set before the copy's creation callbacks run.
+    static GameObject* CloneObject(GameObject* original, Scene& scene, GameObject* parent,
+                                   const Vector3* position = nullptr, const Quaternion* rotation = nullptr);
 
     /// Validates a scene or template file: every problem in the report.
     static LoadReport CheckFile(const std::string& path, const std::string& assetRoot);

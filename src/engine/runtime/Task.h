@@ -14,6 +14,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -93,6 +94,15 @@ inline WaitAwaiter NextFrame() { return {EWait::NextFrame, 0.0, {}}; }
 /// Resumes after the next fixed step (never at time scale 0).
 inline WaitAwaiter NextFixedStep() { return {EWait::NextFixedStep, 0.0, {}}; }
 /// Resumes in the first frame (from the next one on) in which `pred` is true.
-inline WaitAwaiter Until(std::function<bool()> pred) { return {EWait::Until, 0.0, std::move(pred)}; }
+/// Pass a named callable or a lambda that captures by reference. GCC 12 destroys a temporary
+/// closure that owns its captures (a shared_ptr copied in, say) twice when it is written inside a
+/// co_await expression, which frees what it holds too early; such a call is refused here.
+template <class F>
+WaitAwaiter Until(F&& pred) {
+    static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "eng::Until: name the condition first (auto ready = [op] { ... }; co_await Until(ready);) "
+                  "or capture by reference; a temporary lambda owning its captures is destroyed twice by GCC 12");
+    return {EWait::Until, 0.0, std::function<bool()>(std::forward<F>(pred))};
+}
 
 }  // namespace eng

@@ -77,7 +77,7 @@ TEST_P(RaycastAllTwoBoxes, HitsInDistanceOrder) {
     // B is created first so creation order differs from distance order for rays going +x.
     const ColliderId b = StaticBox({7, 0, 0}, {2, 2, 2});
     const ColliderId a = StaticBox({3, 0, 0}, {2, 2, 2});
-    const std::vector<RaycastHit> hits =
+    const std::vector<RayHit> hits =
         world.RaycastAll({row.startX, 0.5f, 0.25f}, {row.dirX, 0, 0}, row.length, kAllLayers);
     ASSERT_EQ(hits.size(), row.hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
@@ -122,11 +122,11 @@ TEST_P(RaycastLayerMask, SeesOnlyLayersInTheMask) {
         x += 2.0f;
     }
     std::vector<int> seen;
-    for (const RaycastHit& h : world.RaycastAll({0, 0, 0}, {1, 0, 0}, 100.0f, row.mask))
+    for (const RayHit& h : world.RaycastAll({0, 0, 0}, {1, 0, 0}, 100.0f, row.mask))
         seen.push_back(world.ColliderLayer(h.collider));
     EXPECT_EQ(seen, row.layersHit);
 
-    RaycastHit closest;
+    RayHit closest;
     const bool hit = world.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, row.mask, closest);
     ASSERT_EQ(hit, !row.layersHit.empty());
     if (hit) {
@@ -162,7 +162,7 @@ TEST_P(RaycastMiss, ResetsTheRecordFilledByAnEarlierHit) {
     d.user = this;
     d.userTag = 77;
     world.CreateCollider(d);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({0, 0, 0}, {1, 0, 0}, 100.0f, kAllLayers, hit));
     ASSERT_EQ(hit.colliderUserTag, 77u);
     ASSERT_EQ(hit.colliderUser, this);
@@ -194,7 +194,7 @@ TEST_F(PhysicsWorldTest, RaysIgnoreTriggersAndDisabledColliders) {
     const ColliderId solid = StaticBox({6, 0, 0}, {1, 1, 1});
     world.SetColliderEnabled(disabled, false);
 
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({0, 0, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.collider, solid);
     const auto all = world.RaycastAll({0, 0, 0}, {1, 0, 0});
@@ -229,7 +229,7 @@ TEST_P(RaycastShapes, EntryDistance) {
     const ShapeRow& row = GetParam();
     world.CreateCollider(row.desc);
     const glm::vec3 dir = -glm::normalize(row.origin);
-    RaycastHit hit;
+    RayHit hit;
     const bool got = world.Raycast(row.origin, dir, 100.0f, kAllLayers, hit);
     ASSERT_EQ(got, row.distance.has_value());
     if (!got) return;
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsWorldTest, MovedStaticColliderIsSeenByTheNextQuery) {
     const ColliderId box = StaticBox({5, 0, 0}, {1, 1, 1});
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({0, 0, 0}, {1, 0, 0}, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
 
@@ -273,7 +273,7 @@ TEST_F(PhysicsWorldTest, MovedStaticColliderIsSeenByTheNextQuery) {
 TEST_F(PhysicsWorldTest, UnboundedRayReachesAcrossTheScene) {
     StaticBox({0, 0, 0}, {1, 1, 1});
     const ColliderId far = StaticBox({0, 0, 4000}, {10, 10, 10});
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({0, 0, 1}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider, far);
     EXPECT_NEAR(hit.distance, 3994.0f, 1e-2f);
@@ -555,7 +555,7 @@ TEST_F(PhysicsWorldTest, CompoundBodyReportsItselfAndTheRightChild) {
     const ColliderId right = Attach(body, ColliderDesc::Sphere({0, 0, 0}, 0.5f), At(2, 0, 0));
     EXPECT_EQ(world.BodyColliders(body), (std::vector<ColliderId>{left, right}));
 
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({2, 0, 0}, {0, 1, 0}, hit));
     EXPECT_EQ(hit.collider, right);
     EXPECT_EQ(hit.body, body);
@@ -597,7 +597,7 @@ TEST_F(PhysicsWorldTest, DestroyedBodyLeavesItsCollidersStaticAndItsHandleStale)
     EXPECT_FALSE(world.IsValid(body));
     EXPECT_TRUE(world.ColliderBody(box).IsNone());
     for (int i = 0; i < 10; ++i) world.Step(0.03f);
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(world.Raycast({0, -10, 0}, {0, 1, 0}, hit));
     EXPECT_EQ(hit.collider, box);
     EXPECT_NEAR(hit.point.y, y - 0.5f, 1e-4f);
