@@ -41,6 +41,8 @@ int StartFirstScene(Host& host, const Options& o) {
                 break;
             }
     }
+    // Until the game's own scenes are all in place, a bare checkout still starts the demo scene.
+    if (first.empty() && std::filesystem::exists(engine.assetRoot() + "/scenes/Demo.json")) first = "Demo";
     if (first.empty()) {
         std::fprintf(stderr, "longshot: no scene to start (none of the build list's scene files exist)\n");
         return 2;

@@ -130,9 +130,9 @@ void GameObject::SendMessage(const std::string& method, const Json& arg) {
     // Take handles first: a receiver may destroy or add components.
     std::vector<Ref<Component>> targets;
     for (auto& c : mComponents) targets.emplace_back(c.get());
+    // Disabled components receive it too, as a message by name does not depend on activity.
     for (auto& r : targets)
-        if (Component* c = r.Get())
-            if (c->isActiveAndEnabled() || !c->HasAwoken() || true) c->CallMethod(method, arg);
+        if (Component* c = r.Get()) c->CallMethod(method, arg);
 }
 
 void GameObject::BroadcastMessage(const std::string& method, const Json& arg) {
