@@ -568,8 +568,8 @@ Col cylinder(Col base, float xn) {
   xn = std::clamp(xn, -1.0f, 1.0f);
   float k = 0.55f + 0.45f * (1.0f - xn * xn) - 0.3f * smooth(0.5f, 1.0f, xn);
   Col c = shade(base, k);
-  float spec = std::exp(-sq((xn + 0.42f) / 0.16f));
-  return lighten(c, 0.75f * spec);
+  float shine = std::exp(-sq((xn + 0.42f) / 0.16f));
+  return lighten(c, 0.75f * shine);
 }
 
 // A cartridge standing on (base) pointing along `angle` (0 = up, clockwise), `L` pixels long.
@@ -766,9 +766,9 @@ void genZoomDial(Ctx& ctx, int active) {
         V2 q = p - C;
         float r = len(q), a = std::atan2(q.y, q.x);
         float brushed = fbm(r / 256.0f, 0.37f, 64, 1, 3, 11u);
-        float spec = std::pow(std::fabs(std::cos(a + 0.9f)), 14.0f);
+        float shine = std::pow(std::fabs(std::cos(a + 0.9f)), 14.0f);
         Col c = mix(hex(0x23272C), hex(0x30353B), 0.5f + 0.5f * brushed);
-        c = lighten(c, 0.22f * spec * smooth(Rcap, 20, r));
+        c = lighten(c, 0.22f * shine * smooth(Rcap, 20, r));
         // Lip of the cap catches the light on its upper left.
         float lip = smooth(Rcap - 4, Rcap, r);
         V2 n = q / std::max(1.0f, r);

@@ -85,14 +85,14 @@ eng::Component* FindComponentByType(eng::Engine& engine, const std::string& type
     return nullptr;
 }
 
-static bool PrefMatches(const json& spec, std::string& error) {
-    const std::string key = spec.value("key", "");
+static bool PrefMatches(const json& want, std::string& error) {
+    const std::string key = want.value("key", "");
     if (key.empty()) {
         error = "expectPref needs a \"key\"";
         return false;
     }
     auto stored = eng::PlayerPrefs::Store().Get(key);
-    if (spec.value("absent", false)) {
+    if (want.value("absent", false)) {
         if (stored) error = "key \"" + key + "\" is present";
         return !stored;
     }
@@ -100,30 +100,30 @@ static bool PrefMatches(const json& spec, std::string& error) {
         error = "key \"" + key + "\" is absent";
         return false;
     }
-    if (spec.contains("int")) {
-        if (!std::holds_alternative<int32_t>(*stored) || std::get<int32_t>(*stored) != spec["int"].get<int>()) {
-            error = "key \"" + key + "\" does not hold the int " + spec["int"].dump();
+    if (want.contains("int")) {
+        if (!std::holds_alternative<int32_t>(*stored) || std::get<int32_t>(*stored) != want["int"].get<int>()) {
+            error = "key \"" + key + "\" does not hold the int " + want["int"].dump();
             return false;
         }
-    } else if (spec.contains("float")) {
+    } else if (want.contains("float")) {
         if (!std::holds_alternative<float>(*stored) ||
-            std::fabs(std::get<float>(*stored) - spec["float"].get<float>()) > 1e-4f) {
-            error = "key \"" + key + "\" does not hold the float " + spec["float"].dump();
+            std::fabs(std::get<float>(*stored) - want["float"].get<float>()) > 1e-4f) {
+            error = "key \"" + key + "\" does not hold the float " + want["float"].dump();
             return false;
         }
-    } else if (spec.contains("text")) {
-        if (!std::holds_alternative<std::string>(*stored) || std::get<std::string>(*stored) != spec["text"].get<std::string>()) {
-            error = "key \"" + key + "\" does not hold the text " + spec["text"].dump();
+    } else if (want.contains("text")) {
+        if (!std::holds_alternative<std::string>(*stored) || std::get<std::string>(*stored) != want["text"].get<std::string>()) {
+            error = "key \"" + key + "\" does not hold the text " + want["text"].dump();
             return false;
         }
     }
     return true;
 }
 
-static bool FieldText(eng::Engine& engine, const json& spec, std::string& type, std::string& field, std::string& text,
+static bool FieldText(eng::Engine& engine, const json& want, std::string& type, std::string& field, std::string& text,
                       json& value, std::string& error) {
-    type = spec.value("component", "");
-    field = spec.value("field", "");
+    type = want.value("component", "");
+    field = want.value("field", "");
     eng::Component* c = FindComponentByType(engine, type);
     if (!c) {
         error = "no component " + type + " in the scene";
