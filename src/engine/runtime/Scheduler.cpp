@@ -169,25 +169,16 @@ void Scheduler::RunFrame() {
     mCalls.erase(std::remove_if(mCalls.begin(), mCalls.end(), [](const Call& c) { return c.cancelled; }), mCalls.end());
 
     // Routines, in start order; ones started during this pass wait for the next frame.
-    std::vector<uint64_t> rids;
-    for (const Routine& r : mRoutines) rids.push_back(r.id);
-    for (uint64_t id : rids) {
-        auto it = std::find_if(mRoutines.begin(), mRoutines.end(), [&](const Routine& r) { return r.id == id; });
-        if (it == mRoutines.end() || it->stopped) continue;
-        if (it->owner && !Object::Resolve(it->owner)) {
-            it->stopped = true;
-            continue;
-        }
-        if (!Ready(it->coro.promise().wait, false)) continue;
-        Resume(static_cast<size_t>(it - mRoutines.begin()));
-    }
-    Sweep();
+    ResumeReady(false);
 }
 
-void Scheduler::RunFixedStep() {
+void Scheduler::RunFixedStep() { ResumeReady(true); }
+
+void Scheduler::ResumeReady(bool fixedPhase) {
+    // Ids are taken first: a resumed routine may start or stop others.
     std::vector<uint64_t> rids;
     for (const Routine& r : mRoutines)
-        if (r.coro.promise().wait.kind == EWait::NextFixedStep) rids.push_back(r.id);
+        if (!fixedPhase || r.coro.promise().wait.kind == EWait::NextFixedStep) rids.push_back(r.id);
     for (uint64_t id : rids) {
         auto it = std::find_if(mRoutines.begin(), mRoutines.end(), [&](const Routine& r) { return r.id == id; });
         if (it == mRoutines.end() || it->stopped) continue;
@@ -195,7 +186,7 @@ void Scheduler::RunFixedStep() {
             it->stopped = true;
             continue;
         }
-        if (!Ready(it->coro.promise().wait, true)) continue;
+        if (!Ready(it->coro.promise().wait, fixedPhase)) continue;
         Resume(static_cast<size_t>(it - mRoutines.begin()));
     }
     Sweep();

@@ -66,6 +66,7 @@ private:
     int mRunningRoutines = 0;
 
     void Resume(size_t index);
+    void ResumeReady(bool fixedPhase);
     bool Ready(const WaitState& w, bool fixedPhase) const;
     void Sweep();
 };
