@@ -400,7 +400,7 @@ int main(int argc, char** argv) {
 
     // Environment.
     {
-        Obj sun = Marker("Sun", {0, 100, 0}, {50, -30, 0});
+        Obj sun = Marker("Sun", {0, 100, 0}, {50, 150, 0});
         sun.extra = "{\"type\":\"Light\",\"color\":[1,0.95,0.86,1],\"intensity\":1.05,\"shadows\":true}";
         root.children.push_back(sun);
         Obj rs = Group("RenderSettings");
