@@ -99,7 +99,7 @@ bool AudioSource::isPlaying() const {
     const IAudioMixer* mixer = AudioSystem::ActiveMixer();
     if (!mixer) return false;
     if (mMain.id != kNoVoice && mixer->IsPlaying(mMain.id)) return true;
-    return false;
+    return std::any_of(mOneShots.begin(), mOneShots.end(), [&](const Voice& v) { return mixer->IsPlaying(v.id); });
 }
 
 double AudioSource::time() const {

@@ -45,7 +45,7 @@ void AudioSystem::SetMixer(IAudioMixer* mixer) {
 void AudioSystem::BeginFrame() {
     // Real time, not the clamped frame step: the device keeps playing through a long frame.
     const double now = TimeState::Get().realtime;
-    const double dt = std::max(0.0, now - mLastRealtime) * Time::timeScale();
+    const double dt = std::max(0.0, now - mLastRealtime);
     mLastRealtime = now;
     if (!mMixer || Current() != this) return;
     // Changes made after the last sync (overlay and UI callbacks, code between frames) happened
