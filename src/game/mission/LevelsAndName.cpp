@@ -1,0 +1,5 @@
+#include "game/mission/LevelsAndName.h"
+
+int LevelsAndName::CurrentEnemyKill = 0;
+
+ENG_STATIC_RESET([] { LevelsAndName::CurrentEnemyKill = 0; });
