@@ -6,9 +6,12 @@
 // Each iteration renders one frame and waits for the GPU (glFinish), so the time is the whole
 // frame. The median and 99th percentile of the frame times are reported per case, and a summary
 // prints the renderer / raw ratio for every quality level.
+#include "app/Host.h"
 #include "engine/backends/sdl_gl/GLRenderer.h"
 #include "engine/backends/sdl_gl/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/runtime/GameObject.h"
 #include "engine/runtime/Math.h"
 
 #include <benchmark/benchmark.h>
@@ -154,6 +157,37 @@ const FrameDesc& City() {
     return city;
 }
 
+/// The game's own city (assets/templates/City.json) as the render system builds it, seen from the
+/// first rooftop vantage point at the eye height of the player rig.
+const FrameDesc& GameCity() {
+    static const FrameDesc frame = [] {
+        longshot::HostOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        longshot::Host host(o);
+        const std::string scene = R"({"name":"BenchCity","objects":[{"instance":"templates/City.json"},
+            {"name":"View","tag":"MainCamera","components":[{"type":"Camera","farClipPlane":1000}]}]})";
+        std::string error;
+        FrameDesc f;
+        if (!host.engine().LoadSceneFromString(scene, "bench_city.json", &error)) {
+            std::fprintf(stderr, "bench_render: the city did not load: %s\n", error.c_str());
+            return f;
+        }
+        GameObject* vantage = host.engine().FindByPath("City/PlayerPositions/PlayerPos_00");
+        GameObject* view = host.engine().FindByPath("View");
+        if (vantage && view) {
+            view->transform().SetPosition(vantage->transform().position() + Vector3{0, 1.6f, 0});
+            view->transform().SetRotation(vantage->transform().rotation());
+        }
+        host.Frame(1.0 / 60.0);
+        f = host.render().BuildFrame();
+        f.width = kWidth;
+        f.height = kHeight;
+        return f;
+    }();
+    return frame;
+}
+
 // --- Timing ------------------------------------------------------------------------------------
 
 struct Result {
@@ -208,6 +242,29 @@ void BM_GLRenderer(benchmark::State& state) {
     state.counters["triangles"] = st.triangles;
     state.counters["items_drawn"] = st.itemsDrawn;
     state.counters["items_culled"] = st.itemsCulled;
+}
+
+void BM_GLRendererGameCity(benchmark::State& state) {
+    Env& env = Gl();
+    if (!env.ok) {
+        state.SkipWithError(("no GL context: " + env.error).c_str());
+        return;
+    }
+    FrameDesc frame = GameCity();
+    if (frame.cameras.empty()) {
+        state.SkipWithError("the game city has no camera (did it load?)");
+        return;
+    }
+    frame.quality = int(state.range(0));
+    const std::string key = "game city q" + std::to_string(frame.quality);
+    TimeFrames(state, key, [&] { env.renderer->Render(frame); });
+    const RenderStats& st = env.renderer->Stats();
+    Result& r = Results()[key];
+    r.drawCalls = st.drawCalls;
+    r.triangles = st.triangles;
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["triangles"] = st.triangles;
+    state.counters["items_drawn"] = st.itemsDrawn;
 }
 
 // --- The raw loop ------------------------------------------------------------------------------
@@ -427,6 +484,7 @@ void BM_RawGL(benchmark::State& state) {
 
 BENCHMARK(BM_GLRenderer)->Arg(0)->Arg(1)->Arg(2)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGL)->Arg(0)->Arg(1)->Arg(2)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GLRendererGameCity)->Arg(0)->Arg(1)->Arg(2)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -444,6 +502,12 @@ int main(int argc, char** argv) {
         std::printf("%-8d %9.2fms %9.2fms %9.2fms %9.2fms %6d/%-6d %10d %6.2fx\n", q, g->second.medianMs, g->second.p99Ms,
                     r->second.medianMs, r->second.p99Ms, g->second.drawCalls, r->second.drawCalls, g->second.triangles,
                     g->second.medianMs / std::max(r->second.medianMs, 1e-9));
+    }
+    for (int q = 0; q <= 2; ++q) {
+        const auto g = Results().find("game city q" + std::to_string(q));
+        if (g == Results().end()) continue;
+        std::printf("game city (templates/City.json, %zu items) q%d: median %.2fms p99 %.2fms, %d draws, %d triangles\n",
+                    GameCity().items.size(), q, g->second.medianMs, g->second.p99Ms, g->second.drawCalls, g->second.triangles);
     }
     Env& env = Gl();
     env.renderer.reset();

@@ -187,7 +187,8 @@ constexpr double kPaveTop = 0.18;   // kerb height
 constexpr double kRoadTop = 0.03;
 const std::vector<double> kAvenues = {-200, -120, -40, 40, 120, 200};  // streets along z, at these x
 const std::vector<double> kCross = {-90, 30, 120, 210, 300};            // streets along x, at these z
-const V3 kEye{0, 25.6, 0};
+// Eyes a metre below the rig's head (1.6 m above the player position), so a crouch still sees.
+constexpr double kEyeAbovePos = 0.6;
 
 struct Rect {
     double x0, z0, x1, z1;
@@ -195,7 +196,10 @@ struct Rect {
 };
 
 // Sightline targets: generic buildings must leave these visible from the rooftop.
-std::vector<V3> gSightTargets;
+struct Sight {
+    V3 eye, target;
+};
+std::vector<Sight> gSights;
 
 /// Whether the segment a-b passes through the box [lo, hi].
 bool SegmentHitsBox(V3 a, V3 b, V3 lo, V3 hi) {
@@ -215,12 +219,19 @@ bool SegmentHitsBox(V3 a, V3 b, V3 lo, V3 hi) {
     }
     return true;
 }
+/// Whether a prop occupying the box [lo, hi] stays out of every sight line.
+bool ClearOfSights(V3 lo, V3 hi) {
+    for (const Sight& s : gSights)
+        if (SegmentHitsBox(s.eye, s.target, lo, hi)) return false;
+    return true;
+}
 /// The tallest height (up to h) a footprint may have without hiding a sightline target.
 double ClampHeight(const Rect& r, double h) {
     const double margin = 1.0;
     auto blocked = [&](double hh) {
-        for (const V3& t : gSightTargets)
-            if (SegmentHitsBox(kEye, t, {r.x0 - margin, -1, r.z0 - margin}, {r.x1 + margin, hh + 2.5, r.z1 + margin})) return true;
+        for (const Sight& s : gSights)
+            if (SegmentHitsBox(s.eye, s.target, {r.x0 - margin, -1, r.z0 - margin}, {r.x1 + margin, hh + 2.5, r.z1 + margin}))
+                return true;
         return false;
     };
     while (h > 4.0 && blocked(h)) h -= 1.0;
@@ -235,8 +246,19 @@ const std::array<Col, 10> kFacadeTints = {{
 
 int gBuildingCount = 0;
 
+// Facade tiles: window_facade.png is four windows by four storeys (3.2 m by 3.5 m each),
+// brick_facade.png two by two, shopfront.png one 5 m shop; awning.png is 4 m of stripes.
+constexpr double kWindowTileW = 12.8, kWindowTileH = 14.0;
+constexpr double kBrickTileW = 6.4, kBrickTileH = 7.0;
+
+const std::array<Col, 6> kAwningCols = {{
+    {0.82, 0.18, 0.16, 1}, {0.16, 0.42, 0.72, 1}, {0.2, 0.55, 0.3, 1}, {0.92, 0.62, 0.12, 1}, {0.5, 0.2, 0.45, 1}, {0.25, 0.27, 0.3, 1},
+}};
+
 /// A building with facade, roof cap, parapet and rooftop clutter, as a group at the footprint centre.
-Obj MakeBuilding(const std::string& name, const Rect& r, double h, bool clutter = true) {
+/// `front` is the side that faces the street (-1: towards -z, +1: towards +z, 0: none), where
+/// shops put out their awnings.
+Obj MakeBuilding(const std::string& name, const Rect& r, double h, bool clutter = true, int front = 0) {
     ++gBuildingCount;
     double w = r.x1 - r.x0, d = r.z1 - r.z0;
     double cx = (r.x0 + r.x1) / 2, cz = (r.z0 + r.z1) / 2;
@@ -247,21 +269,33 @@ Obj MakeBuilding(const std::string& name, const Rect& r, double h, bool clutter 
     if (brick) tint = Mix(tint, {0.85, 0.55, 0.45, 1}, 0.5);
     // Body from below the pavement to the roof: facade tiles ~4 m wide, 3.5 m per storey.
     Obj body = Box("Body", {0, (h - 1) / 2, 0}, {w, h + 1, d}, tint, "textures/window_facade.png",
-                   std::max(1.0, std::round(std::max(w, d) / 4.0)), std::max(1.0, std::round(h / 3.5)));
+                   std::max(1.0, std::round(std::max(w, d) / kWindowTileW)), (h + 1) / kWindowTileH);
     if (brick) {
-        body.texture = "textures/brick.png";
-        body.tu = std::max(w, d) / 3.0;
-        body.tv = h / 3.0;
+        body.texture = "textures/brick_facade.png";
+        body.color = Mix(tint, {1, 1, 1, 1}, 0.6);
+        body.tu = std::max(1.0, std::round(std::max(w, d) / kBrickTileW));
+        body.tv = (h + 1) / kBrickTileH;
     }
     body.tag = "scene";
     body.collider = true;
     g.children.push_back(body);
     // Storefront band on the ground floor.
-    if (h >= 10 && rng.P(0.55)) {
-        Col shop = rng.P(0.5) ? Col{0.22, 0.24, 0.27, 1} : Shade(tint, 0.55);
-        g.children.push_back(Box("Storefront", {0, 2.0, 0}, {w + 0.3, 4.0, d + 0.3}, shop, "textures/window_facade.png",
+    if (h >= 10 && rng.P(0.6)) {
+        Col shop = Mix(tint, {1, 1, 1, 1}, 0.7);
+        g.children.push_back(Box("Storefront", {0, 2.0, 0}, {w + 0.3, 4.0, d + 0.3}, shop, "textures/shopfront.png",
                                  std::max(1.0, std::round(std::max(w, d) / 5.0)), 1));
         g.children.back().tag = "scene";
+        if (front != 0 && w > 8) {
+            // A striped awning over the shop windows, sloping down towards the street.
+            double aw = std::min(w - 2, rng.R(6, 12));
+            Obj awning = Box("Awning", {rng.R(-(w - aw) / 2, (w - aw) / 2), 3.55, front * (d / 2 + 0.95)}, {aw, 0.08, 1.7},
+                             kAwningCols[size_t(rng.I(0, int(kAwningCols.size()) - 1))], "textures/awning.png", aw / 4, 1);
+            awning.hasRot = true;
+            awning.rot = {front * 14.0, 0, 0};
+            awning.layer = 26;
+            awning.noShadows = false;
+            g.children.push_back(awning);
+        }
     }
     // Setback tower on tall buildings.
     double roofH = h, rw = w, rd = d;
@@ -276,8 +310,10 @@ Obj MakeBuilding(const std::string& name, const Rect& r, double h, bool clutter 
         g.children.push_back(t);
         roofH = h + th;
     }
-    Col roofCol = rng.P(0.5) ? Col{0.85, 0.82, 0.78, 1} : Col{0.7, 0.7, 0.72, 1};
-    g.children.push_back(Box("Roof", {0, roofH + 0.05, 0}, {rw + 0.02, 0.1, rd + 0.02}, roofCol, "textures/roof.png", rw / 6, rd / 6));
+    Col roofCol = rng.P(0.5) ? Col{0.95, 0.92, 0.88, 1} : Col{0.82, 0.82, 0.84, 1};
+    const bool pavers = rng.P(0.35);
+    g.children.push_back(Box("Roof", {0, roofH + 0.05, 0}, {rw + 0.02, 0.1, rd + 0.02}, roofCol,
+                             pavers ? "textures/roof_tiles.png" : "textures/roof.png", rw / (pavers ? 2.6 : 6), rd / (pavers ? 2.6 : 6)));
     g.children.back().tag = "scene";
     if (!clutter) return g;
     if (roofH == h) {
@@ -290,8 +326,10 @@ Obj MakeBuilding(const std::string& name, const Rect& r, double h, bool clutter 
     }
     int nAc = rng.I(0, 3);
     for (int i = 0; i < nAc; ++i) {
-        g.children.push_back(Block("AC_" + std::to_string(i), rng.R(-rw / 2 + 2, rw / 2 - 2), roofH, rng.R(-rd / 2 + 2, rd / 2 - 2),
-                                   {rng.R(1.2, 2.4), rng.R(0.8, 1.4), rng.R(1.0, 2.0)}, {0.74, 0.75, 0.76, 1}));
+        const double ax = rng.R(-rw / 2 + 2, rw / 2 - 2), az = rng.R(-rd / 2 + 2, rd / 2 - 2), ah = rng.R(0.8, 1.4);
+        g.children.push_back(Block("AC_" + std::to_string(i), ax, roofH, az, {rng.R(1.4, 2.4), ah, rng.R(1.2, 2.0)}, {0.8, 0.81, 0.82, 1}));
+        // A flat grille rather than a round fan: rooftops are many and far, boxes are cheap.
+        g.children.push_back(Block("ACFan_" + std::to_string(i), ax, roofH + ah, az, {0.9, 0.04, 0.9}, {0.2, 0.21, 0.22, 1}));
     }
     if (rng.P(0.45) && rw > 8 && rd > 8) {
         double tx = rng.R(-rw / 2 + 3, rw / 2 - 3), tz = rng.R(-rd / 2 + 3, rd / 2 - 3);
@@ -389,19 +427,35 @@ int main(int argc, char** argv) {
     const V3 m4Start{-180, kRoadTop, 117};
     const V3 m4End{160, kRoadTop, 117};
 
-    gSightTargets.push_back({balcony.x, balcony.y + 1.0, balcony.z});
-    gSightTargets.push_back({gate.x, 1.5, gate.z});
-    for (double z = m2Start.z; z <= 180; z += 10) gSightTargets.push_back({m2Start.x, 1.3, z});
+    // The vantage transforms on the rooftop (player positions), each facing its mission's action.
+    struct Vantage {
+        const char* name;
+        V3 pos, target;
+    };
+    const Vantage vantages[] = {
+        {"PlayerPos_00", {0, 25, 0.5}, {balcony.x, balcony.y + 1, balcony.z}},
+        {"PlayerPos_01", {-9, 25, 0.5}, {gate.x, 1.5, gate.z}},
+        {"PlayerPos_02", {9, 25, 0.5}, {m2Start.x, 1.5, (m2Start.z + m2End.z) / 2}},
+        {"PlayerPos_03", {10.5, 25, -4}, {square.x, 1.5, square.z}},
+        {"PlayerPos_04", {-4, 25, 0.5}, {(m4Start.x + m4End.x) / 2, 1.5, m4Start.z}},
+    };
+    auto eye = [&](int i) { return V3{vantages[i].pos.x, vantages[i].pos.y + kEyeAbovePos, vantages[i].pos.z}; };
+    for (int i = 0; i < 5; ++i) gSights.push_back({eye(i), vantages[i].target});
+    gSights.push_back({eye(0), {balcony.x, balcony.y + 1.0, balcony.z}});
+    gSights.push_back({eye(1), {gate.x, 1.5, gate.z}});
+    for (double z = m2Start.z; z <= 180; z += 10) gSights.push_back({eye(2), {m2Start.x, 1.3, z}});
     for (double x = -20; x <= 20; x += 20)
-        for (double z = -20; z <= 20; z += 20) gSightTargets.push_back({square.x + x, 1.3, square.z + z});
-    for (double x = -120; x <= 120; x += 10) gSightTargets.push_back({x, 1.2, m4Start.z});
+        for (double z = -20; z <= 20; z += 20) gSights.push_back({eye(3), {square.x + x, 1.3, square.z + z}});
+    for (double x = -120; x <= 120; x += 10) gSights.push_back({eye(4), {x, 1.2, m4Start.z}});
 
     Obj root = Group("City");
 
     // Environment.
     {
-        Obj sun = Marker("Sun", {0, 100, 0}, {50, 150, 0});
-        sun.extra = "{\"type\":\"Light\",\"color\":[1,0.95,0.86,1],\"intensity\":1.05,\"shadows\":true}";
+        // Behind the rooftop and to its left: the facades the rooftop looks at are in sunlight, their
+        // east sides in shade, and shadows fall away from the viewer.
+        Obj sun = Marker("Sun", {0, 100, 0}, {44, 28, 0});
+        sun.extra = "{\"type\":\"Light\",\"lightType\":\"Directional\",\"color\":[1,0.95,0.86,1],\"intensity\":1.1,\"shadows\":true}";
         root.children.push_back(sun);
         Obj rs = Group("RenderSettings");
         rs.extra =
@@ -478,6 +532,21 @@ int main(int argc, char** argv) {
             p.tag = "Ground";
             p.collider = true;
             paves.children.push_back(p);
+            // Kerb stones along the four edges of the blocks in sight of the rooftop.
+            if (std::hypot((b.x0 + b.x1) / 2, (b.z0 + b.z1) / 2) > 260) continue;
+            const Col kerb{0.9, 0.89, 0.86, 1};
+            const double kx0 = b.x0 - kPave + 0.15, kx1 = b.x1 + kPave - 0.15, kz0 = b.z0 - kPave + 0.15, kz1 = b.z1 + kPave - 0.15;
+            const std::string k = "Kerb_" + std::to_string(n - 1);
+            Obj ks[] = {
+                Box(k + "S", {(kx0 + kx1) / 2, kPaveTop / 2 + 0.01, kz0}, {w, kPaveTop + 0.02, 0.3}, kerb, "textures/concrete.png", w / 1.2, 0.2),
+                Box(k + "N", {(kx0 + kx1) / 2, kPaveTop / 2 + 0.01, kz1}, {w, kPaveTop + 0.02, 0.3}, kerb, "textures/concrete.png", w / 1.2, 0.2),
+                Box(k + "W", {kx0, kPaveTop / 2 + 0.01, (kz0 + kz1) / 2}, {0.3, kPaveTop + 0.02, d}, kerb, "textures/concrete.png", d / 1.2, 0.2),
+                Box(k + "E", {kx1, kPaveTop / 2 + 0.01, (kz0 + kz1) / 2}, {0.3, kPaveTop + 0.02, d}, kerb, "textures/concrete.png", d / 1.2, 0.2),
+            };
+            for (Obj& o : ks) {
+                o.noShadows = true;
+                paves.children.push_back(o);
+            }
         }
         root.children.push_back(paves);
     }
@@ -498,7 +567,15 @@ int main(int argc, char** argv) {
     {
         Obj v = MakeBuilding("Vantage", vantageR, 24, false);
         const double h = 24, w = 24, d = 24;
-        Col par{0.62, 0.6, 0.57, 1};
+        // A light paved roof: the rifleman's own rooftop is the nearest thing in view.
+        for (Obj& c : v.children)
+            if (c.name == "Roof") {
+                c.texture = "textures/roof_tiles.png";
+                c.color = {1.0, 0.98, 0.94, 1};
+                c.tu = w / 2.4;
+                c.tv = d / 2.4;
+            }
+        Col par{0.84, 0.82, 0.78, 1};
         const std::tuple<const char*, V3, V3> pars[] = {
             {"Parapet_N", {0, h + 0.35, d / 2 - 0.15}, {w, 0.7, 0.3}},
             {"Parapet_S", {0, h + 0.5, -d / 2 + 0.15}, {w, 1.0, 0.3}},
@@ -510,7 +587,28 @@ int main(int argc, char** argv) {
             p.tag = "scene";
             p.collider = true;
             v.children.push_back(p);
+            // Coping stones along the top of the parapet.
+            Obj cap = Box(std::string(n) + "_Cap", {c.x, c.y + s.y / 2 + 0.04, c.z}, {s.x + 0.12, 0.08, s.z + 0.12},
+                          {0.93, 0.92, 0.89, 1}, "textures/concrete.png", 6, 0.1);
+            cap.noShadows = true;
+            v.children.push_back(cap);
         }
+        // Rooftop plant behind the firing line along the north parapet: ducts, vents, a skylight,
+        // a dish, a drying line's posts and a few crates; all low or well back from the edge.
+        v.children.push_back(Block("Duct", 0, h, -19.5, {18, 0.7, 0.8}, {0.7, 0.72, 0.74, 1}));
+        v.children.push_back(Block("DuctRiser", 8.6, h, -17.2, {0.8, 1.6, 0.8}, {0.7, 0.72, 0.74, 1}));
+        v.children.push_back(Block("Skylight", 2.5, h, -12, {4, 0.5, 3}, {0.55, 0.6, 0.62, 1}));
+        v.children.push_back(Block("SkylightGlass", 2.5, h + 0.5, -12, {3.6, 0.06, 2.6}, {0.35, 0.5, 0.62, 1}));
+        for (int i = 0; i < 3; ++i)
+            v.children.push_back(Cyl("VentPipe_" + std::to_string(i), -10.5 + i * 1.2, h, -15, 0.15, 1.4 + 0.3 * i, {0.55, 0.56, 0.58, 1}));
+        v.children.push_back(Cyl("DishPost", 9.5, h, -16, 0.06, 1.6, {0.3, 0.3, 0.32, 1}));
+        v.children.push_back(Sphere("Dish", {9.5, h + 1.8, -15.8}, {1.3, 1.3, 0.35}, {0.88, 0.88, 0.86, 1}));
+        v.children.push_back(Block("ACFan_0", 6, h + 1.2, -9, {1.2, 0.05, 1.2}, {0.2, 0.21, 0.22, 1}));
+        v.children.push_back(Block("ACFan_1", 8.5, h + 1.2, -9, {1.2, 0.05, 1.2}, {0.2, 0.21, 0.22, 1}));
+        v.children.push_back(Block("StairDoor", -7, h, -5.98, {1.1, 2.2, 0.06}, {0.32, 0.22, 0.16, 1}));
+        v.children.push_back(Block("Crate_0", 3.5, h, -5.5, {1.0, 0.8, 1.0}, {0.62, 0.48, 0.3, 1}));
+        v.children.push_back(Block("Crate_1", 4.6, h, -5.3, {0.8, 0.6, 0.8}, {0.58, 0.44, 0.28, 1}));
+        for (double x : {-10.5, -1.5}) v.children.push_back(Cyl("LinePost", x, h, -20.8, 0.04, 1.8, {0.4, 0.4, 0.42, 1}));
         v.children.push_back(Block("StairHouse", -7, h, -8, {3.5, 2.8, 4}, {0.7, 0.68, 0.64, 1}, "textures/concrete.png", 1, 1));
         v.children.back().tag = "scene";
         v.children.back().collider = true;
@@ -532,7 +630,7 @@ int main(int argc, char** argv) {
         slab.tag = "scene";
         slab.collider = true;
         b.children.push_back(slab);
-        Col rail{0.15, 0.15, 0.16, 1};
+        Col rail{0.3, 0.3, 0.32, 1};
         const std::tuple<const char*, V3, V3> rails[] = {
             {"Rail_F", {0, 15.5, fz - 2.37}, {5, 1.0, 0.06}},
             {"Rail_L", {-2.47, 15.5, fz - 1.2}, {0.06, 1.0, 2.4}},
@@ -576,7 +674,8 @@ int main(int argc, char** argv) {
             c.children.push_back(w);
         };
         addWall("Wall_S", {(r.x0 + r.x1) / 2, wh / 2, r.z0 + 1}, {r.x1 - r.x0 - 2, wh, wt});
-        addWall("Wall_N", {(r.x0 + r.x1) / 2, wh / 2, r.z1 - 1}, {r.x1 - r.x0 - 2, wh, wt});
+        // The north wall is lower: the rooftop looks over it onto the road behind.
+        addWall("Wall_N", {(r.x0 + r.x1) / 2, 1.0, r.z1 - 1}, {r.x1 - r.x0 - 2, 2.0, wt});
         addWall("Wall_W", {r.x0 + 1, wh / 2, (r.z0 + r.z1) / 2}, {wt, wh, r.z1 - r.z0 - 2});
         const double gz0 = gate.z - 3, gz1 = gate.z + 3, ex = r.x1 - 0.5;
         addWall("Wall_E_S", {ex, wh / 2, (r.z0 + 1 + gz0) / 2}, {wt, wh, gz0 - r.z0 - 1});
@@ -599,10 +698,10 @@ int main(int argc, char** argv) {
         hut.collider = true;
         c.children.push_back(hut);
         Obj yard = Box("Yard", {(r.x0 + r.x1) / 2, kPaveTop + 0.02, (r.z0 + r.z1) / 2}, {r.x1 - r.x0 - 2.5, 0.04, r.z1 - r.z0 - 2.5},
-                       {0.55, 0.55, 0.55, 1}, "textures/asphalt.png", 8, 8);
+                       {0.86, 0.85, 0.82, 1}, "textures/concrete.png", 16, 20);
         yard.tag = "Ground";
         c.children.push_back(yard);
-        buildings.children.push_back(MakeBuilding("Warehouse", {-104, 60, -74, 104}, 9));
+        buildings.children.push_back(MakeBuilding("Warehouse", {-104, 44, -76, 70}, 8));
         c.children.push_back(Car("CompoundTruck", -62, 70, false));
         c.children.push_back(Car("CompoundCar", -66, 100, false));
         props.children.push_back(c);
@@ -653,9 +752,19 @@ int main(int argc, char** argv) {
             double x = squareR.x0 + 8 + i * 15.3;
             sq.children.push_back(Cyl("BuntingPole_" + std::to_string(i) + "S", x, kPaveTop, squareR.z0 + 8, 0.08, 6, {0.9, 0.9, 0.9, 1}));
             sq.children.push_back(Cyl("BuntingPole_" + std::to_string(i) + "N", x, kPaveTop, squareR.z1 - 8, 0.08, 6, {0.9, 0.9, 0.9, 1}));
-            Obj bunt = Box("Bunting_" + std::to_string(i), {x, kPaveTop + 5.6, square.z}, {0.04, 0.4, squareR.z1 - squareR.z0 - 16},
-                           awnings[size_t(i) % awnings.size()]);
+            // A thin line between the poles with pennants of every stall colour hanging from it.
+            const double span = squareR.z1 - squareR.z0 - 16;
+            Obj bunt = Box("Bunting_" + std::to_string(i), {x, kPaveTop + 5.9, square.z}, {0.03, 0.03, span}, {0.25, 0.25, 0.25, 1});
             bunt.layer = 26;
+            bunt.noShadows = true;
+            int f = 0;
+            for (double z = -span / 2 + 2; z < span / 2 - 1; z += 3.2, ++f) {
+                Obj flag = Box("Pennant_" + std::to_string(i) + "_" + std::to_string(f), {x, kPaveTop + 5.6, square.z + z},
+                               {0.04, 0.55, 0.9}, awnings[size_t(f + i) % awnings.size()]);
+                flag.layer = 26;
+                flag.noShadows = true;
+                sq.children.push_back(flag);
+            }
             sq.children.push_back(bunt);
         }
         Obj stage = Block("Stage", squareR.x1 - 7, kPaveTop, square.z, {8, 1.2, 12}, {0.35, 0.25, 0.2, 1});
@@ -718,7 +827,7 @@ int main(int argc, char** argv) {
                     if (lot.z1 < 0) h = std::max(h, rng.R(20, 40));  // a taller backdrop behind the rooftop
                     h = std::round(ClampHeight(lot, h) / 3.5) * 3.5;
                     if (h < 6) h = 6;
-                    buildings.children.push_back(MakeBuilding("Building_" + std::to_string(n++), lot, h));
+                    buildings.children.push_back(MakeBuilding("Building_" + std::to_string(n++), lot, h, true, row == 0 ? -1 : 1));
                 }
             }
         }
@@ -776,6 +885,19 @@ int main(int argc, char** argv) {
         for (double x = -28; x <= 28; x += 14)
             if (std::fabs(x) > 4) greenery.children.push_back(Tree("StreetTree_" + std::to_string(t++), x, kPaveTop, 22.5, 0.8));
         for (double z = 140; z <= 200; z += 15) greenery.children.push_back(Tree("StreetTree_" + std::to_string(t++), -48, kPaveTop, z, 0.8));
+        // Avenue trees between the lamps, wherever they leave the sight lines clear.
+        for (double ax : {-120.0, -40.0, 40.0, 120.0})
+            for (double side : {-1.0, 1.0})
+                for (double z = -55; z < 290; z += 45) {
+                    bool skip = false;
+                    for (double c : kCross)
+                        if (std::fabs(z - c) < 14) skip = true;
+                    const double x = ax + side * (kRoadHalf + 1.6);
+                    if (skip || !ClearOfSights({x - 3.5, 0, z - 3.5}, {x + 3.5, 7.5, z + 3.5})) continue;
+                    greenery.children.push_back(Tree("StreetTree_" + std::to_string(t++), x, kPaveTop, z, rng.R(0.75, 0.95)));
+                    if (rng.P(0.35))
+                        greenery.children.push_back(Bench("StreetBench_" + std::to_string(t), x + side * 0.9, kPaveTop, z + 4, false));
+                }
         greenery.children.push_back(Bench("StreetBench_0", -10, kPaveTop, 23.2, true));
         greenery.children.push_back(Bench("StreetBench_1", 32.5, kPaveTop, 60, false));
         greenery.children.push_back(Bench("StreetBench_2", 32.5, kPaveTop, 100, false));
@@ -785,18 +907,8 @@ int main(int argc, char** argv) {
     // Vantage transforms on the rooftop, each facing its mission's action.
     {
         Obj pp = Group("PlayerPositions");
-        struct P {
-            const char* name;
-            V3 pos, target;
-        };
-        const P ps[] = {
-            {"PlayerPos_00", {0, 25, 0.5}, {balcony.x, balcony.y + 1, balcony.z}},
-            {"PlayerPos_01", {-9, 25, 0.5}, {gate.x, 1.5, gate.z}},
-            {"PlayerPos_02", {9, 25, 0.5}, {m2Start.x, 1.5, (m2Start.z + m2End.z) / 2}},
-            {"PlayerPos_03", {10.5, 25, -4}, {square.x, 1.5, square.z}},
-            {"PlayerPos_04", {-4, 25, 0.5}, {(m4Start.x + m4End.x) / 2, 1.5, m4Start.z}},
-        };
-        for (const P& p : ps) pp.children.push_back(Marker(p.name, p.pos, {Pitch(p.pos, p.target), Yaw(p.pos, p.target), 0}));
+        for (const Vantage& p : vantages)
+            pp.children.push_back(Marker(p.name, p.pos, {Pitch(p.pos, p.target), Yaw(p.pos, p.target), 0}));
         root.children.push_back(pp);
     }
 

@@ -726,107 +726,100 @@ void genScope(Ctx& ctx) {
   save(ctx, cv, "scope.png");
 }
 
-// A knurled scope knob seen from above; `active` picks which zoom number is lit.
+// The zoom ring of the scope view: an arc of the scope's turret ring, seen through the lens in its
+// upper right part. The game draws the picture into the square (0.44 W, 0.05 H, 0.4 W, 0.4 W) and
+// turns it about the screen centre, which on a 16:9 screen is the point (0.15, 0.633) of the
+// picture; the ring is centred there, so turning the picture turns the ring about the reticle and
+// the lens centre stays clear. `active` picks which zoom number is lit.
 void genZoomDial(Ctx& ctx, int active) {
-  const int S = 256;
+  const int S = 512;
   Canvas cv(S, S);
-  const V2 C{128, 128};
-  const float Rk = 118, Rcap = 92;
-  const int teeth = 60;
-  auto knurl = [&](V2 p) {
-    V2 q = p - C;
-    float a = std::atan2(q.y, q.x);
-    float edge = Rk - 2.2f * (0.5f + 0.5f * std::cos(a * teeth));
-    return len(q) - edge;
+  const V2 P{0.15f * S, 0.633f * S};        // the screen centre in picture pixels (16:9)
+  const float Rm = 0.72f * S, half = 0.07f * S;  // ring centre line and half width
+  auto deg = [](float d) { return d * kPi / 180.0f; };
+  const float a0 = deg(38.0f), a1 = deg(84.0f);   // ring span, clockwise from up
+  auto angleOf = [&](V2 p) {
+    V2 q = p - P;
+    return std::atan2(q.x, -q.y);
   };
-  soft(cv, [&](V2 p) { return sdCircle(p, C + V2{0, 6}, Rk - 2); }, Col{0, 0, 0, 0.6f}, 9.0f);
-  // Knurled skirt: diamond knurling lit from the upper left.
+  auto band = [&](V2 p, float rIn, float rOut, float from, float to) {
+    V2 q = p - P;
+    float r = len(q), a = std::atan2(q.x, -q.y);
+    float radial = std::max(rIn - r, r - rOut);
+    float angular = std::max(from - a, a - to) * r;
+    return std::max(radial, angular);
+  };
+  const float rIn = Rm - half, rOut = Rm + half;
+  // Soft shadow, then the ring body: dark anodised metal, brighter along its outer lip.
+  soft(cv, [&](V2 p) { return band(p, rIn + 2, rOut + 4, a0, a1); }, Col{0, 0, 0, 0.55f}, 10.0f);
   fill(
-      cv, knurl,
+      cv, [&](V2 p) { return band(p, rIn, rOut, a0, a1) - 6.0f; },
       [&](V2 p) {
-        V2 q = p - C;
-        float r = len(q), a = std::atan2(q.y, q.x);
-        float k1 = std::sin(a * teeth + r * 0.55f), k2 = std::sin(a * teeth - r * 0.55f);
-        float diamond = 0.5f + 0.5f * k1 * k2;
-        V2 n = q / std::max(1.0f, r);
-        float lit = 0.5f + 0.5f * (-n.x * 0.6f - n.y * 0.8f);
-        Col base = mix(hex(0x3A3F45), hex(0xB9C0C6), lit);
-        base = shade(base, 0.65f + 0.5f * diamond);
-        float rim = smooth(Rk - 6, Rk, r);
-        return shade(base, 1.0f - 0.35f * rim);
-      },
-      4);
-  // Groove between skirt and cap.
-  fill(cv, [&](V2 p) { return sdCircle(p, C, Rcap + 5); },
-       radial(C, Rcap + 5, {{{0.9f, hex(0x121416)}, {1.0f, hex(0x2A2E33)}}}), 3);
-  // Cap: dark anodised metal with radial brushing and two specular streaks.
-  fill(
-      cv, [&](V2 p) { return sdCircle(p, C, Rcap); },
-      [&](V2 p) {
-        V2 q = p - C;
-        float r = len(q), a = std::atan2(q.y, q.x);
-        float brushed = fbm(r / 256.0f, 0.37f, 64, 1, 3, 11u);
-        float shine = std::pow(std::fabs(std::cos(a + 0.9f)), 14.0f);
-        Col c = mix(hex(0x23272C), hex(0x30353B), 0.5f + 0.5f * brushed);
-        c = lighten(c, 0.22f * shine * smooth(Rcap, 20, r));
-        // Lip of the cap catches the light on its upper left.
-        float lip = smooth(Rcap - 4, Rcap, r);
-        V2 n = q / std::max(1.0f, r);
-        float lit = -n.x * 0.6f - n.y * 0.8f;
-        return lit > 0 ? lighten(c, 0.35f * lip * lit) : shade(c, 1.0f + 0.5f * lip * lit);
+        float r = len(p - P), a = angleOf(p);
+        float t = (r - rIn) / (rOut - rIn);
+        float brushed = fbm(a * 0.8f, r / S, 64, 1, 3, 11u);
+        Col c = mix(hex(0x1C1F23), hex(0x2E3338), 0.5f + 0.5f * brushed);
+        c = lighten(c, 0.18f * std::exp(-sq((t - 0.86f) / 0.07f)));
+        return withA(c, 0.93f);
       },
       3);
-
-  // Scale: minor ticks every 10 degrees, majors at the three stops.
-  const float stopAng[3] = {-60.0f, 0.0f, 60.0f};
+  // Knurled outer edge: the part a finger turns.
+  fill(
+      cv, [&](V2 p) { return band(p, rOut - 9, rOut + 5, a0 + deg(0.8f), a1 - deg(0.8f)); },
+      [&](V2 p) {
+        float r = len(p - P), a = angleOf(p);
+        float k = 0.5f + 0.5f * std::sin(a * 420.0f);
+        Col c = mix(hex(0x4A5057), hex(0xB4BBC2), k * (0.6f + 0.4f * (r - rOut + 9) / 14.0f));
+        return c;
+      },
+      3);
+  // Scale: ticks every 3 degrees of the span, majors at the three stops.
+  const float stopAng[3] = {46.0f, 61.0f, 76.0f};
   const char* labels[3] = {"x2", "x4", "x8"};
-  auto deg = [](float d) { return d * kPi / 180.0f; };
-  for (int t = -8; t <= 8; ++t) {
-    float ang = deg(t * 10.0f);
-    bool major = t % 6 == 0;
-    bool lit = major && t / 6 + 1 == active;
+  for (float t = 40.0f; t <= 82.01f; t += 2.5f) {
+    float ang = deg(t);
+    int major = -1;
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(t - stopAng[i]) < 0.3f) major = i;
+    bool lit = major == active;
     V2 dir = fromAngle(ang);
-    float r0 = major ? 70 : 79, r1 = 87;
-    float w = major ? 1.8f : 1.0f;
-    Col c = lit ? kAmber : withA(hex(0xC9CED3), major ? 0.95f : 0.6f);
-    auto sd = [&](V2 p) { return sdSeg(p, C + dir * r0, C + dir * r1, w); };
-    if (lit) soft(cv, sd, withA(kAmber, 0.6f), 5.0f, around(C + dir * 78, 20));
-    fill(cv, sd, c, 4, around(C + dir * 78, 14));
+    float r0 = rOut - 14, r1 = major >= 0 ? rOut - 34 : rOut - 24;
+    float w = major >= 0 ? 2.4f : 1.3f;
+    Col c = lit ? kAmber : withA(hex(0xC9CED3), major >= 0 ? 0.95f : 0.55f);
+    auto sd = [&](V2 p) { return sdSeg(p, P + dir * r0, P + dir * r1, w); };
+    Rect bb = around(P + dir * (rOut - 24), 24);
+    if (lit) soft(cv, sd, withA(kAmber, 0.6f), 6.0f, bb);
+    fill(cv, sd, c, 4, bb);
   }
   for (int i = 0; i < 3; ++i) {
-    V2 pos = C + fromAngle(deg(stopAng[i])) * 56.0f;
+    V2 pos = P + fromAngle(deg(stopAng[i])) * (rIn + 27);
     bool lit = i == active;
-    Text t = makeText(ctx.bold, labels[i], lit ? 19.0f : 16.0f, pos);
-    Rect bb{t.box.x0 - 12, t.box.y0 - 12, t.box.x1 + 12, t.box.y1 + 12};
+    Text t = makeText(ctx.bold, labels[i], lit ? 21.0f : 18.0f, pos);
+    Rect bb{t.box.x0 - 16, t.box.y0 - 16, t.box.x1 + 16, t.box.y1 + 16};
     if (lit) {
-      soft(cv, t, withA(kAmber, 0.55f), 6.0f, bb);
-      fill(cv, [&](V2 p) { return t(p) - 1.2f; }, withA(hex(0x1A1206), 0.9f), 3, bb);
+      soft(cv, t, withA(kAmber, 0.55f), 8.0f, bb);
+      fill(cv, [&](V2 p) { return t(p) - 1.6f; }, withA(hex(0x1A1206), 0.9f), 3, bb);
       fill(cv, t, linear({0, t.box.y0}, {0, t.box.y1}, {{{0, hex(0xFFE7A0)}, {1, kAmber}}}), 3, bb);
     } else {
-      fill(cv, t, withA(hex(0xAEB4BA), 0.85f), 3, bb);
+      fill(cv, [&](V2 p) { return t(p) - 1.2f; }, withA(hex(0x0A0B0C), 0.7f), 3, bb);
+      fill(cv, t, withA(hex(0xC4CAD0), 0.92f), 3, bb);
     }
   }
-  // Index pointer engraved in the cap, pointing at the active stop.
+  // Gauge: a glowing strip along the inner edge from the start of the scale up to the lit stop.
   {
-    float ang = deg(stopAng[active]);
-    V2 dir = fromAngle(ang), side{-dir.y, dir.x};
-    std::vector<V2> tri = {C + dir * 33.0f, C + dir * 19.0f + side * 6.0f, C + dir * 19.0f - side * 6.0f};
+    auto strip = [&](V2 p) { return band(p, rIn + 3, rIn + 9, deg(40.0f), deg(stopAng[active])); };
+    soft(cv, strip, withA(kAmber, 0.5f), 7.0f);
+    fill(cv, strip, linear({0, 0}, {0, static_cast<float>(S)}, {{{0, hex(0xFFE7A0)}, {1, kAmber}}}), 3);
+  }
+  // Index: an amber wedge on the inner edge of the ring at the lit stop.
+  {
+    V2 dir = fromAngle(deg(stopAng[active])), side{-dir.y, dir.x};
+    std::vector<V2> tri = {P + dir * (rIn - 2), P + dir * (rIn - 20) + side * 9.0f, P + dir * (rIn - 20) - side * 9.0f};
     auto sd = [&](V2 p) { return sdPoly(p, tri) - 1.0f; };
-    soft(cv, sd, withA(kAmber, 0.5f), 4.0f, around(C, 50));
-    fill(cv, [&](V2 p) { return sd(p - V2{0, 1}); }, Col{0, 0, 0, 0.6f}, 3, around(C, 50));
-    fill(cv, sd, kAmber, 4, around(C, 50));
+    Rect bb = around(P + dir * (rIn - 10), 30);
+    soft(cv, sd, withA(kAmber, 0.5f), 5.0f, bb);
+    fill(cv, sd, kAmber, 4, bb);
   }
-  {
-    Text t = makeText(ctx.bold, "ZOOM", 9.0f, C + V2{0, 52}, 1.5f);
-    fill(cv, [&](V2 p) { return t(p - V2{0, -1}); }, Col{1, 1, 1, 0.12f}, 3);
-    fill(cv, t, withA(hex(0x0E1012), 0.9f), 3);
-  }
-  // Centre screw.
-  fill(cv, [&](V2 p) { return sdCircle(p, C, 14); },
-       linear(C + V2{-10, -10}, C + V2{10, 10}, {{{0, hex(0x9AA1A8)}, {1, hex(0x2B2F34)}}}), 3);
-  fill(cv, [&](V2 p) { return sdCircle(p, C, 11); },
-       linear(C + V2{-8, -8}, C + V2{8, 8}, {{{0, hex(0x2B2F34)}, {1, hex(0x6D747B)}}}), 3);
-  fill(cv, [&](V2 p) { return opU(sdBox(p, C, {7, 1.4f}), sdBox(p, C, {1.4f, 7})); }, hex(0x111315), 4);
   save(ctx, cv, "zoom_dial_" + std::to_string(active + 1) + ".png");
 }
 
@@ -2178,6 +2171,129 @@ void genWorld(Ctx& ctx) {
   }
 }
 
+// Street-level and rooftop surfaces of the city: light roof pavers for the rooftops people walk
+// on, a brick facade with windows, a shop front and the stripes of a shop awning. Tile sizes
+// are chosen with the city generator's tiling: a facade tile is two windows by two storeys.
+void genCityTextures(Ctx& ctx) {
+  {
+    Canvas cv(kTile, kTile);
+    tile(cv, [](float u, float v) {
+      // 4 x 4 concrete pavers with dark joints, each slab a little different, weathered.
+      const float cell = 64, joint = 2.2f;
+      float x = u * kTile, y = v * kTile;
+      int cx = static_cast<int>(x / cell), cy = static_cast<int>(y / cell);
+      float lx = x - cx * cell, ly = y - cy * cell;
+      float k = hashf(cx, cy, 801);
+      Col c = mix(hex(0xB9B4A8), hex(0xD6D1C4), k);
+      c = shade(c, 0.93f + 0.1f * fbm(u, v, 8, 4, 802));
+      c = add(c, 0.03f * fbm(u, v, 128, 1, 803));
+      float stain = fbm(u, v, 3, 3, 804);
+      c = shade(c, 1.0f - 0.1f * smooth(0.15f, 0.6f, stain));
+      float e = std::min(std::min(lx, cell - lx), std::min(ly, cell - ly));
+      if (e < joint) return shade(hex(0x6E6A62), 0.9f + 0.1f * k);
+      if (e < joint + 1.5f) c = shade(c, (lx < joint + 1.5f || ly < joint + 1.5f) ? 1.08f : 0.88f);
+      return c;
+    }, 2);
+    save(ctx, cv, "roof_tiles.png");
+  }
+  // One window cell of a facade tile: glass with a frame, mostly dark, some lit, curtains.
+  auto glassAt = [](float lx, float ly, float w, float h, int cx, int cy, uint32_t seed) {
+    bool lit = hashf(cx, cy, seed) < 0.28f;
+    float gy = ly / h;
+    Col glass;
+    if (lit) {
+      glass = mix(hex(0xFFE2A0), hex(0xE0A050), gy);
+      float side = hashf(cx, cy, seed + 1) < 0.5f ? lx : w - lx;
+      if (side < w * 0.28f + 2 * std::sin(ly * 0.9f)) glass = shade(glass, 0.72f);
+    } else {
+      glass = mix(hex(0x6A8AAA), hex(0x1A2A3C), std::pow(gy, 0.7f));
+      float streak = std::fabs(lx - ly * 0.7f - w * 0.25f);
+      if (streak < 5) glass = lighten(glass, 0.22f * (1 - streak / 5));
+    }
+    if (std::fabs(lx - w * 0.5f) < 1.3f || std::fabs(ly - h * 0.3f) < 1.1f) return hex(0xE8E4DA);
+    if (ly < 3.5f || lx < 3.5f) glass = shade(glass, 0.65f);
+    return glass;
+  };
+  {
+    Canvas cv(kTile, kTile);
+    tile(cv, [&](float u, float v) {
+      // Brick wall, two windows by two storeys per tile, stone lintels and sills.
+      const float cell = 128;
+      float x = u * kTile, y = v * kTile;
+      int cx = static_cast<int>(x / cell), cy = static_cast<int>(y / cell);
+      float lx = x - cx * cell, ly = y - cy * cell;
+      const float wx0 = 34, wx1 = 94, wy0 = 26, wy1 = 104;
+      if (lx >= wx0 && lx < wx1 && ly >= wy0 && ly < wy1) {
+        if (lx < wx0 + 4 || lx >= wx1 - 4 || ly < wy0 + 4 || ly >= wy1 - 4) return hex(0xEDE8DC);
+        return glassAt(lx - wx0 - 4, ly - wy0 - 4, wx1 - wx0 - 8, wy1 - wy0 - 8, cx, cy, 811);
+      }
+      if (lx >= wx0 - 5 && lx < wx1 + 5 && ly >= wy0 - 9 && ly < wy0) return mix(hex(0xC9C1B0), hex(0xDAD3C4), fbm(u, v, 32, 2, 812));
+      if (lx >= wx0 - 6 && lx < wx1 + 6 && ly >= wy1 && ly < wy1 + 6) return hex(0xD8D1C2);
+      if (lx >= wx0 - 6 && lx < wx1 + 6 && ly >= wy1 + 6 && ly < wy1 + 10) return hex(0x5A2A1E);
+      const float bw = 21.33f, bh = 8, mortar = 1.2f;
+      y = modf_(y + bh * 0.5f, static_cast<float>(kTile));  // the tile edges run through a course, not a joint
+      int row = static_cast<int>(std::floor(y / bh));
+      float off = (row % 2) ? bw * 0.5f : 0.0f;
+      int col = static_cast<int>(std::floor((x + off) / bw));
+      float bx = x + off - col * bw, by = y - row * bh;
+      if (bx < mortar || by < mortar) return mix(hex(0xA39C8E), hex(0xBDB6A8), fbm(u, v, 32, 2, 813));
+      Ramp bricks{{{0, hex(0x7E3424)}, {0.45f, hex(0x9C4631)}, {0.8f, hex(0xB05A3B)}, {1, hex(0x8C5C46)}}};
+      Col c = bricks.at(hashf(wrapi(col, 12), wrapi(row, 32), 814));  // 12 bricks and 32 courses per tile
+      return shade(c, 0.9f + 0.16f * fbm(u, v, 16, 4, 815));
+    }, 3);
+    save(ctx, cv, "brick_facade.png");
+  }
+  {
+    Canvas cv(kTile, kTile);
+    tile(cv, [&](float u, float v) {
+      // A shop front 5 m wide and 4 m tall: sign band, shop window with goods, a glazed door.
+      float x = u * kTile, y = v * kTile;
+      if (y < 46) {
+        if (y < 4 || y > 42) return hex(0x2A2C30);
+        return mix(hex(0xE8E2D2), hex(0xC8C0AE), (y - 4) / 38.0f);  // sign board, tinted by the material
+      }
+      if (y > 240) return hex(0x3A3C40);  // stall riser
+      bool door = x > 176 && x < 236;
+      float gx0 = door ? 180 : 8, gx1 = door ? 232 : 170, gy0 = 52, gy1 = door ? 250 : 236;
+      if (x < gx0 || x >= gx1 || y < gy0 || y >= gy1) return hex(0x33363B);  // frame
+      float lx = x - gx0, ly = y - gy0, w = gx1 - gx0, h = gy1 - gy0;
+      Col glass = mix(hex(0xF4E2B8), hex(0xB88A58), ly / h);  // lit interior
+      if (!door) {
+        // Shelves with goods seen through the glass.
+        for (float sy : {0.34f, 0.62f, 0.9f}) {
+          float d = ly - sy * h;
+          if (d > -3 && d < 0) glass = hex(0x5A4030);
+          if (d > -22 && d < -3) {
+            int item = static_cast<int>(lx / 13);
+            float k = hashf(item, static_cast<int>(sy * 10), 821);
+            if (std::fmod(lx, 13.0f) > 2 && -d < 8 + 12 * k) {
+              Ramp goods{{{0, hex(0xC83A2A)}, {0.3f, hex(0x2A6AB0)}, {0.6f, hex(0xE8B830)}, {1, hex(0x3A9A5A)}}};
+              glass = goods.at(k);
+            }
+          }
+        }
+      } else if (std::fabs(lx - w * 0.85f) < 2 && std::fabs(ly - h * 0.5f) < 12) {
+        return hex(0xC0C4C8);  // handle
+      }
+      float streak = std::fabs(lx - ly * 0.6f - w * 0.2f);
+      if (streak < 9) glass = lighten(glass, 0.25f * (1 - streak / 9));
+      return glass;
+    }, 3);
+    save(ctx, cv, "shopfront.png");
+  }
+  {
+    Canvas cv(kTile, kTile);
+    tile(cv, [](float u, float v) {
+      // Canvas stripes: white and the material's colour (the dark stripes take the tint).
+      float x = u * kTile;
+      bool stripe = static_cast<int>((x + 16) / 32) % 2 == 0;  // edges run through a stripe
+      Col c = stripe ? hex(0xF4F0E6) : hex(0xB8B0A4);
+      return add(shade(c, 0.95f + 0.06f * weave(u, v) * 10), 0.0f);
+    }, 2);
+    save(ctx, cv, "awning.png");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -2209,6 +2325,7 @@ int main(int argc, char** argv) {
   genSplash(ctx);
   genCamo(ctx);
   genWorld(ctx);
+  genCityTextures(ctx);
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("gen_textures: %d files, %zu bytes, %.1f s\n", ctx.count, ctx.totalBytes, secs);
   return 0;

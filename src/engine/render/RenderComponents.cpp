@@ -85,6 +85,9 @@ void Camera::Describe(Schema& s) {
     s.Field("rect", rect);
 }
 
+// The live lists hold every enabled component; a scene torn down without disable callbacks (engine
+// shutdown) must not leave its components in them, so each also leaves its list when destroyed.
+Camera::~Camera() { RemoveLive(Cameras(), this); }
 void Camera::OnEnable() { AddLive(Cameras(), this); }
 void Camera::OnDisable() { RemoveLive(Cameras(), this); }
 
@@ -212,10 +215,11 @@ void MeshRenderer::OnEnable() {
     AddLive(Renderers(), this);
 }
 void MeshRenderer::OnDisable() { RemoveLive(Renderers(), this); }
+MeshRenderer::~MeshRenderer() { RemoveLive(Renderers(), this); }
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
 
 void Light::Describe(Schema& s) {
-    s.Field("type", type);
+    s.Field("lightType", lightType);
     s.Field("color", color);
     s.Field("intensity", intensity);
     s.Field("shadows", shadows);
@@ -247,6 +251,7 @@ void LineRenderer::SetPosition(int index, Vector3 p) {
 
 void LineRenderer::OnEnable() { AddLive(Lines(), this); }
 void LineRenderer::OnDisable() { RemoveLive(Lines(), this); }
+LineRenderer::~LineRenderer() { RemoveLive(Lines(), this); }
 const std::vector<LineRenderer*>& LineRenderer::All() { return Lines(); }
 
 void ParticleEmitter::Describe(Schema& s) {
@@ -276,6 +281,7 @@ void ParticleEmitter::OnDisable() {
     RemoveLive(Emitters(), this);
     mParticles.clear();
 }
+ParticleEmitter::~ParticleEmitter() { RemoveLive(Emitters(), this); }
 
 void ParticleEmitter::Emit(int count) {
     const Vector3 origin = transform().position();

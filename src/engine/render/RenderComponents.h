@@ -36,6 +36,7 @@ public:
     int cullingMask = -1;        ///< 32-bit layer mask
     Rect rect{0, 0, 1, 1};       ///< normalized viewport, origin bottom-left
 
+    ~Camera() override;
     void Describe(Schema& s) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -73,6 +74,7 @@ public:
     bool unlit = false;
     bool castShadows = true;
 
+    ~MeshRenderer() override;
     void Describe(Schema& s) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -94,7 +96,7 @@ private:
 class Light : public Behaviour {
     ENG_COMPONENT(Light)
 public:
-    ELightType type = ELightType::Directional;
+    ELightType lightType = ELightType::Directional;  ///< "lightType" in scene files: "type" names the component
     Color color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;
     bool shadows = true;
@@ -124,6 +126,7 @@ public:
     bool useWorldSpace = false;
     Color startColor = Color::White();
     float width = 1.0f;  ///< pixels
+    ~LineRenderer() override;
     void Describe(Schema& s) override;
     void SetPosition(int index, Vector3 p);
     static const std::vector<LineRenderer*>& All();
@@ -150,6 +153,7 @@ public:
     std::string texture;     ///< empty: a soft round spot
     bool looping = false;
 
+    ~ParticleEmitter() override;
     void Describe(Schema& s) override;
     void OnEnable() override;
     void OnDisable() override;

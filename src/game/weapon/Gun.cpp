@@ -12,6 +12,7 @@
 #include "game/core/SavedKeys.h"
 #include "game/mission/GamePlayManager.h"
 #include "game/mission/LevelsAndName.h"
+#include "game/targets/Hit_Body.h"
 #include "game/weapon/Crosshair.h"
 #include "game/weapon/FPSController.h"
 #include "game/weapon/WeaponLiterals.h"
@@ -55,8 +56,11 @@ bool SamePrefab(const eng::Prefab& a, const eng::Prefab& b) {
     return a.path == b.path && a.object.GetHandle() == b.object.GetHandle();
 }
 
-/// The default body-hit rule: the root's Hit_Body has counted no hit yet.
+/// The body-hit rule: the root's Hit_Body has counted no hit yet. A component that only reports
+/// the type name (a scripted stand-in) is read through its listed "totalHit"; a root without
+/// either gets the ordinary bullet.
 bool TargetNotHitBefore(eng::GameObject& root) {
+    if (const Hit_Body* body = root.GetComponent<Hit_Body>()) return body->totalHit == 0;
     eng::Component* hitBody = root.GetComponentByName(HitBodyType);
     if (!hitBody) return false;
     return weapon::ReadIntField(*hitBody, TotalHitField, 1) == 0;
@@ -234,7 +238,9 @@ void Gun::Shoot() {
 }
 
 void Gun::ChooseBullet() {
-    // Every shot is ordinary unless this hit is the cinematic kill.
+    // Every shot is ordinary unless this hit is the cinematic kill. Keeping the previous shot's
+    // cinematic template instead would fire no bullet at all at most tags, and a civilian is
+    // never frozen.
     Bullets = Bullets1;
     eng::GameObject* hitObject = hit1.collider ? &hit1.collider->gameObject() : nullptr;
     if (!hitObject) return;
@@ -247,7 +253,7 @@ void Gun::ChooseBullet() {
             FreezeTarget(*root);
         }
     } else if (hitObject->CompareTag(EnemyTag)) {
-        if (ShotCompletesMission() && CinematicBodyHitHook() && CinematicBodyHitHook()(*root)) {
+        if (ShotCompletesMission() && TargetNotHitBefore(*root)) {
             FreezeTarget(*root);
             Bullets = Bullets2;
         }

@@ -30,11 +30,12 @@ const ShippedClip kClips[] = {
     {"clips/human/point_at_hostage.json", "point_at_hostage", true, 2.0f},
     {"clips/human/hands_back.json", "hands_back", true, 1.6f},
     {"clips/human/hostage_hide.json", "hostage_hide", false, 1.0f},
+    {"clips/human/ride.json", "ride", true, 2.0f},
     {"clips/rifle/Idle.json", "Idle", true, 4.0f},
     {"clips/rifle/Shoot.json", "Shoot", false, 0.35f},
     {"clips/rifle/Bolt.json", "Bolt", false, 1.0f},
     {"clips/rifle/Reload.json", "Reload", false, 2.0f},
-    {"clips/camera/actionCamAnim.json", "actionCamAnim", false, 1.0f},
+    {"clips/camera/actionCamAnim.json", "actionCamAnim", false, 0.055f},
 };
 const char* const kControllers[] = {"animators/human.json"};
 

@@ -139,9 +139,9 @@ struct Expected {
 const Expected kTextures[] = {
     {"crosshair.png", 64, 64, kPlain},
     {"scope.png", 1024, 1024, kPlain},
-    {"zoom_dial_1.png", 256, 256, kPlain},
-    {"zoom_dial_2.png", 256, 256, kPlain},
-    {"zoom_dial_3.png", 256, 256, kPlain},
+    {"zoom_dial_1.png", 512, 512, kPlain},
+    {"zoom_dial_2.png", 512, 512, kPlain},
+    {"zoom_dial_3.png", 512, 512, kPlain},
     {"button_fire.png", 256, 256, kPlain},
     {"button_zoom.png", 256, 256, kPlain},
     {"button_switch.png", 256, 256, kPlain},
@@ -190,6 +190,10 @@ const Expected kTextures[] = {
     {"window_facade.png", 256, 256, kOpaque | kTileable},
     {"roof.png", 256, 256, kOpaque | kTileable},
     {"grass.png", 256, 256, kOpaque | kTileable},
+    {"roof_tiles.png", 256, 256, kOpaque | kTileable},
+    {"brick_facade.png", 256, 256, kOpaque | kTileable},
+    {"shopfront.png", 256, 256, kOpaque},  // repeats along a street, one storey tall
+    {"awning.png", 256, 256, kOpaque | kTileable},
 };
 
 std::string paramName(const ::testing::TestParamInfo<Expected>& info) {
@@ -287,6 +291,27 @@ TEST(CrosshairTexture, HasClearBackgroundAndSolidCentre) {
   EXPECT_GT(img.alpha(img.w / 2 - 1, img.h / 2 - 1), 200);
   const uint8_t* centre = img.at(img.w / 2, img.h / 2);
   EXPECT_GT(centre[0], centre[2] + 80) << "centre dot is not red/orange";
+}
+
+// The dial picture is drawn into (0.44 W, 0.05 H, 0.4 W, 0.4 W) and turned about the screen centre,
+// the point (0.15, 0.633) of the picture on a 16:9 screen. Only the ring in the upper right may
+// cover the lens: the reticle and the area around it stay see-through at every dial picture.
+TEST(ZoomDialTexture, LeavesTheReticleClearAndDrawsTheRingUpperRight) {
+  for (const char* name : {"zoom_dial_1.png", "zoom_dial_2.png", "zoom_dial_3.png"}) {
+    Image img;
+    std::string err;
+    ASSERT_TRUE(load(name, img, err)) << err;
+    const double px = 0.15 * img.w, py = 0.633 * img.h;
+    int covered = 0;
+    for (int y = 0; y < img.h; ++y)
+      for (int x = 0; x < img.w; ++x)
+        if (std::hypot(x - px, y - py) < 0.5 * img.w) covered += img.alpha(x, y) > 8;
+    EXPECT_EQ(covered, 0) << name << " covers the middle of the lens";
+    int ring = 0;
+    for (int y = 0; y < img.h / 2; ++y)
+      for (int x = img.w / 2; x < img.w; ++x) ring += img.alpha(x, y) > 200;
+    EXPECT_GT(ring, img.w * img.h / 40) << name << " has no ring in its upper right";
+  }
 }
 
 // Variants of one picture must really differ, or the game would show the same one for each.

@@ -281,6 +281,25 @@ TEST_F(ControlsTest, HelpOverlayWithoutAnActionCameraChangesNothing) {
     EXPECT_EQ(Get<HowTo>("Help")->presetname, "Random Presets");
 }
 
+// The help text names the desktop controls that ButtonsWheelShiftAndQ shows working; it is drawn
+// word for word in its corner.
+TEST_F(ControlsTest, HelpOverlayNamesTheDesktopControlsInItsCorner) {
+    SceneOptions o;
+    o.extraObjects = R"({ "name": "Help", "components": [ { "type": "HowTo" } ] })";
+    LoadScene(o);
+    Step();
+    const std::string expected =
+        "\n  How to play\n\n   - Shoot :Left Mouse\n   - Zoom :Right Mouse\n   - Zoom Scale:Scroll Mouse\n"
+        "   - Keep Breath :Hold Left Shift\n   - Switch Guns :Q \n   - Change Bullet Action :F \n     Random Presets";
+    int shown = 0;
+    for (const eng::Draw2D& d : eng::UISystem::LastOverlayCommands())
+        if (d.text == expected) {
+            ++shown;
+            EXPECT_EQ(d.rect, (eng::Rect{24, 24, 292, 162}));  // the text area (20, 20, 300, 170) less its padding
+        }
+    EXPECT_EQ(shown, 1);
+}
+
 class ScreenshotTest : public longshot::test::SceneFixture {
 public:
     void SetUp() override {
