@@ -437,7 +437,9 @@ int main(int argc, char** argv) {
         {"PlayerPos_01", {-9, 25, 0.5}, {gate.x, 1.5, gate.z}},
         {"PlayerPos_02", {9, 25, 0.5}, {m2Start.x, 1.5, (m2Start.z + m2End.z) / 2}},
         {"PlayerPos_03", {10.5, 25, -4}, {square.x, 1.5, square.z}},
-        {"PlayerPos_04", {-4, 25, 0.5}, {(m4Start.x + m4End.x) / 2, 1.5, m4Start.z}},
+        // The balcony house hides the middle of the biker's road, so this one faces the first
+        // stretch of road the biker crosses in view.
+        {"PlayerPos_04", {-4, 25, 0.5}, {-38, 1.5, m4Start.z}},
     };
     auto eye = [&](int i) { return V3{vantages[i].pos.x, vantages[i].pos.y + kEyeAbovePos, vantages[i].pos.z}; };
     for (int i = 0; i < 5; ++i) gSights.push_back({eye(i), vantages[i].target});

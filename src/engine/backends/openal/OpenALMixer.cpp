@@ -3,9 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <utility>
@@ -190,7 +192,26 @@ struct OpenALMixer::Impl {
     }
 };
 
+namespace {
+
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+/// Without a sound card the audio library and the system sound layer under it each print several
+/// lines of their own to stderr while the device is tried; the mixer's caller reports the outcome
+/// in one line instead. The sound layer is reached through the dynamic loader, as the audio
+/// library itself reaches it, so the program does not link it.
+void QuietenDeviceProbe() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+}
+
+}  // namespace
+
 std::unique_ptr<OpenALMixer> OpenALMixer::Create(const char* deviceName, std::string* whyNot) {
+    QuietenDeviceProbe();
     auto fail = [&](const std::string& why) -> std::unique_ptr<OpenALMixer> {
         if (whyNot) *whyNot = why;
         return nullptr;
