@@ -1363,7 +1363,7 @@ void drawSkyline(Canvas& cv, const std::vector<Building>& row, float ground, Col
   }
 }
 
-enum class FigureKind { Man, Walker, Guard, Woman, Vip };
+enum class FigureKind { Man, Walker, Guard, Woman, Vip, Radio };
 
 // A person standing with the feet on `feet`, `h` pixels tall.
 float sdFigure(V2 p, V2 feet, float h, FigureKind kind, bool faceLeft = false) {
@@ -1404,6 +1404,14 @@ float sdFigure(V2 p, V2 feet, float h, FigureKind kind, bool faceLeft = false) {
       // Briefcase.
       d = opU(d, sdRect(q, 0.1f * h, -0.49f * h, 0.25f * h, -0.36f * h, 0.012f * h));
       d = opU(d, sdSeg(q, P(0.13f, 0.5f), P(0.15f, 0.49f), 0.012f * h));
+      break;
+    case FigureKind::Radio:
+      // One elbow out, the hand holding a radio to the ear; its aerial sticks up past the head.
+      d = smin(d, sdSeg(q, P(-0.1f, 0.77f), P(-0.12f, 0.5f), 0.032f * h), 0.015f * h);
+      d = smin(d, sdSeg(q, P(0.1f, 0.77f), P(0.19f, 0.7f), 0.032f * h), 0.015f * h);
+      d = smin(d, sdSeg(q, P(0.19f, 0.7f), P(0.085f, 0.9f), 0.03f * h), 0.015f * h);
+      d = opU(d, sdRect(q, 0.06f * h, -0.97f * h, 0.11f * h, -0.86f * h, 0.01f * h));
+      d = opU(d, sdSeg(q, P(0.095f, 0.96f), P(0.11f, 1.08f), 0.008f * h));
       break;
     default:
       d = smin(d, sdSeg(q, P(0.1f, 0.77f), P(0.12f, 0.5f), 0.032f * h), 0.015f * h);
@@ -1491,85 +1499,152 @@ void briefOverlay(Canvas& cv, Ctx& ctx, int mission) {
   fill(cv, [&](V2 p) { return sdCircle(p, dot, 3); }, kRed, 4, around(dot, 5));
 }
 
+// Brick courses: `course` pixels tall, bricks `brickW` wide, every other course shifted by half a
+// brick, each brick a slightly different shade of `base`, joints in `mortar`.
+Col brickAt(V2 p, V2 origin, float course, float brickW, Col base, Col mortar, uint32_t seed) {
+  float ly = p.y - origin.y;
+  int row = static_cast<int>(std::floor(ly / course));
+  float lx = p.x - origin.x + ((row & 1) ? brickW * 0.5f : 0.0f);
+  int col = static_cast<int>(std::floor(lx / brickW));
+  float fx = lx - col * brickW, fy = ly - row * course;
+  if (fx < 1.0f || fy < 1.0f) return mortar;
+  return shade(base, 0.78f + 0.4f * hashf(col, row, seed));
+}
+
+// A string of pennants sagging between a and b.
+void pennantString(Canvas& cv, V2 a, V2 b, float sag, uint32_t seed) {
+  auto at = [&](float t) { return V2{mixf(a.x, b.x, t), mixf(a.y, b.y, t) + sag * 4.0f * t * (1.0f - t)}; };
+  const int n = 28;
+  Rect bb{std::min(a.x, b.x) - 2, std::min(a.y, b.y) - 2, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + sag + 4};
+  fill(cv, [&](V2 p) {
+    float d = 1e9f;
+    for (int i = 0; i < n; ++i) d = std::min(d, sdSeg(p, at(i / float(n)), at((i + 1) / float(n)), 0.6f));
+    return d;
+  }, hex(0x0A0810), 3, bb);
+  const Col colours[5] = {hex(0xE8413A), hex(0xFFC93C), hex(0x3B8FE8), hex(0x4CCB6A), hex(0xF4F0E6)};
+  const int flags = static_cast<int>(len(b - a) / 11.0f);
+  for (int i = 1; i < flags; ++i) {
+    float t0 = (i - 0.32f) / flags, t1 = (i + 0.32f) / flags;
+    V2 l = at(t0), r = at(t1), m = (l + r) * 0.5f + V2{0, 9};
+    Col c = colours[(i + seed) % 5];
+    Rect fb{std::min(l.x, r.x) - 2, std::min(l.y, r.y) - 2, std::max(l.x, r.x) + 2, m.y + 2};
+    fill(cv, [&](V2 p) { return sdPoly(p, {l, r, m}); }, [&](V2 p) { return shade(c, 0.95f - 0.35f * smooth(l.y, m.y, p.y)); }, 3, fb);
+  }
+}
+
+// A firework burst: rays of sparks around `c` with a soft glow.
+void firework(Canvas& cv, V2 c, float r, Col col, uint32_t seed) {
+  Rng rng(seed);
+  soft(cv, [&](V2 p) { return sdCircle(p, c, r * 0.35f); }, withA(col, 0.22f), r * 0.9f, around(c, r * 1.4f));
+  const int rays = 30;
+  for (int i = 0; i < rays; ++i) {
+    float ang = (i + rng.range(-0.3f, 0.3f)) * kTau / rays;
+    V2 dir = fromAngle(ang);
+    float reach = r * rng.range(0.75f, 1.0f);
+    V2 a = c + dir * (reach * 0.3f), b = c + dir * reach + V2{0, reach * 0.08f};
+    Rect bb{std::min(a.x, b.x) - 3, std::min(a.y, b.y) - 3, std::max(a.x, b.x) + 3, std::max(a.y, b.y) + 3};
+    fill(cv, [&](V2 p) { return sdSeg(p, a, b, 0.7f); },
+         [&](V2 p) { return withA(lighten(col, 0.3f), 0.2f + 0.8f * clamp01(len(p - a) / len(b - a))); }, 3, bb);
+    fill(cv, [&](V2 p) { return sdCircle(p, b, 1.3f); }, lighten(col, 0.7f), 3, around(b, 3));
+  }
+}
+
+// A motorbike with its rider in profile, riding left, the wheels standing on `ground`; `s` scales
+// the drawing (1 = wheels 22 pixels across).
+float sdBiker(V2 p, V2 ground, float s) {
+  V2 q = (p - ground) / s;
+  float d = sdRing(q, {-20, -11}, 9.5f, 2.2f);                      // front tyre
+  d = opU(d, sdRing(q, {19, -11}, 9.5f, 2.2f));                     // rear tyre
+  d = opU(d, sdCircle(q, {-20, -11}, 2.2f));
+  d = opU(d, sdCircle(q, {19, -11}, 2.2f));
+  d = opU(d, sdSeg(q, {-20, -11}, {-13, -31}, 1.6f));               // fork
+  d = opU(d, sdSeg(q, {19, -11}, {5, -13}, 1.8f));                  // swing arm
+  d = opU(d, sdPoly(q, {{-14, -22}, {-6, -29}, {10, -29}, {20, -25}, {14, -19}, {4, -12}, {-8, -13}}));
+  d = opU(d, sdRect(q, -6, -19, 7, -9, 1.5f));                       // engine
+  d = opU(d, sdSeg(q, {6, -12}, {27, -16}, 1.4f));                   // exhaust
+  d = opU(d, sdSeg(q, {-13, -31}, {-8, -35}, 1.2f));                 // handlebar
+  d = opU(d, sdCircle(q, {-16.5f, -27}, 3.2f));                      // headlight housing
+  // Rider leaning over the tank.
+  d = smin(d, sdSeg(q, {7, -31}, {-3, -46}, 4.6f), 1.5f);            // back
+  d = opU(d, sdCircle(q, {-6.5f, -51.5f}, 5.0f));                    // helmet
+  d = opU(d, sdSeg(q, {-9, -51}, {-12, -49}, 1.8f));                 // visor
+  d = opU(d, sdSeg(q, {-2, -43}, {-10, -34}, 2.1f));                 // arm
+  d = smin(d, sdSeg(q, {6, -31}, {-5, -27}, 3.6f), 1.5f);            // thigh
+  d = opU(d, sdSeg(q, {-5, -27}, {-1, -16}, 2.7f));                  // shin
+  d = opU(d, sdSeg(q, {-1, -16}, {-6, -15}, 1.6f));                  // boot
+  return d * s;
+}
+
+// Thin light edge along the upper side of a silhouette, as if lit from above and behind, so a
+// dark shape still reads against a dark background.
+template <class S>
+void rimLight(Canvas& cv, const S& sdf, Col c, Rect bb) {
+  fill(cv, [&](V2 p) { return opI(sdf(p), -sdf(p) - 1.4f); },
+       [&](V2 p) { return withA(c, 0.85f * smooth(0.1f, 0.7f, -sdfGrad(sdf, p).y)); }, 4, bb);
+}
+
 void genBriefs(Ctx& ctx) {
   const int W = 512, H = 256;
-  // 0: a target standing on a rooftop across the street.
+  // 0 "Lookout": an armed man on a balcony of a brick apartment house, nobody else around.
   {
     Canvas cv(W, H);
     Rng rng(1001);
-    briefSky(cv, {{{0, hex(0x1B1E3C)}, {0.45f, hex(0x6A3C5C)}, {0.78f, hex(0xE0784A)}, {1, hex(0xF7B36A)}}},
-             {120, 170}, 22, hex(0xFFC27A));
+    briefSky(cv, {{{0, hex(0x1B1E3C)}, {0.45f, hex(0x6A3C5C)}, {0.8f, hex(0xE0784A)}, {1, hex(0xF7B36A)}}},
+             {86, 196}, 22, hex(0xFFC27A));
     briefClouds(cv, hex(0xF4A07A, 0.35f), 7, 40, 110);
-    drawSkyline(cv, makeSkyline(rng, 0, W, 200, 40, 110, 18, 40), 200, hex(0x5A3B55), hex(0x7A4A60), 0, 0, 0, 0);
-    drawSkyline(cv, makeSkyline(rng, 0, W, 215, 30, 80, 26, 56), 215, hex(0x2A1C2C), hex(0x3A2536), 0.25f, 21, 2, 3);
-    // The target's building.
-    Building tb{250, 480, 148, 0};
-    drawSkyline(cv, {tb}, 256, hex(0x120E16), hex(0x1C1520), 0.3f, 33, 3, 4);
-    auto props = [&](V2 p) {
-      float d = sdRect(p, 262, 126, 292, 149, 1);                       // stair hut
-      d = opU(d, sdRect(p, 258, 122, 296, 127));
-      d = opU(d, sdRect(p, 310, 139, 334, 149, 1));                     // air conditioner
-      d = opU(d, sdRect(p, 424, 100, 452, 124, 3));                     // water tank
-      d = opU(d, sdPoly(p, {{422, 101}, {454, 101}, {438, 92}}));
-      d = opU(d, sdSeg(p, {428, 124}, {428, 149}, 1.2f));
-      d = opU(d, sdSeg(p, {448, 124}, {448, 149}, 1.2f));
-      d = opU(d, sdSeg(p, {428, 130}, {448, 145}, 0.6f));
-      d = opU(d, sdSeg(p, {470, 149}, {470, 84}, 0.9f));                // antenna
-      d = opU(d, sdSeg(p, {464, 96}, {476, 96}, 0.7f));
-      return d;
+    drawSkyline(cv, makeSkyline(rng, -20, 230, 215, 40, 120, 18, 40), 215, hex(0x4A2C48), hex(0x5E3656), 0.12f, 3, 2, 2);
+    // The apartment house: brick with dark window openings and stone lintels.
+    const float fx0 = 196, fy0 = 26;
+    auto window = [&](V2 p, int& cx, int& cy, float& wx, float& wy) {
+      float lx = p.x - (fx0 + 20), ly = p.y - (fy0 + 18);
+      cx = static_cast<int>(std::floor(lx / 64));
+      cy = static_cast<int>(std::floor(ly / 70));
+      wx = lx - cx * 64;
+      wy = ly - cy * 70;
+      return lx >= 0 && ly >= 0;
     };
-    fill(cv, props, hex(0x120E16), 3);
-    fill(cv, [&](V2 p) { return sdFigure(p, {370, 149}, 38, FigureKind::Man); }, kSilhouette, 4);
-    // Our own rooftop ledge in the foreground.
-    fill(cv, [](V2 p) { return sdRect(p, -10, 226, 530, 270); }, hex(0x07060A), 3);
-    fill(cv, [](V2 p) { return sdRect(p, -10, 222, 530, 228, 2); }, hex(0x16121A), 3);
-    targetMark(cv, ctx, {370, 131}, 27, true, "TARGET");
+    fill(cv, [&](V2 p) { return sdRect(p, fx0, fy0, 540, 270); }, [&](V2 p) {
+      Col c = brickAt(p, {fx0, fy0}, 6, 15, hex(0x6A2E22), hex(0x2A1C1C), 91);
+      int cx, cy;
+      float wx, wy;
+      if (window(p, cx, cy, wx, wy)) {
+        if (wx < 34 && wy >= -5 && wy < -1) c = hex(0x8A7A6A);  // lintel
+        if (wx < 34 && wy >= 0 && wy < 44 && !(cy == 1 && cx >= 1 && cx <= 3)) {
+          bool on = hashf(cx, cy, 41) < 0.4f;
+          Col w = on ? mix(hex(0xFFC46A), hex(0xFFE9B0), wy / 44) : hex(0x151A26);
+          if (std::fabs(wx - 17) < 1.0f || std::fabs(wy - 16) < 0.8f) w = hex(0x0C0A0E);
+          c = w;
+        }
+        if (wx < 36 && wx >= -2 && wy >= 44 && wy < 48) c = hex(0x7A6A5C);  // sill
+      }
+      // The dusk light falls on the left edge of the house.
+      c = shade(c, 0.55f + 0.35f * smooth(330, fx0, p.x));
+      return mix(c, hex(0x100A10), 0.45f * smooth(60, 256, p.y));
+    }, 2);
+    fill(cv, [&](V2 p) { return sdRect(p, fx0 - 5, fy0 - 7, 540, fy0 + 1, 1); }, hex(0x1A1214), 2);
+    fill(cv, [&](V2 p) { return sdRect(p, fx0 - 2, fy0, fx0 + 4, 270); }, hex(0x2A1A1A), 2);
+    // Lit balcony door behind the lookout.
+    fill(cv, [](V2 p) { return sdRect(p, 300, 112, 420, 168); },
+         linear({0, 112}, {0, 168}, {{{0, hex(0xFFD98A)}, {1, hex(0xD9843A)}}}), 2);
+    fill(cv, [](V2 p) { return opU(std::fabs(sdRect(p, 300, 112, 420, 168)) - 2.5f, sdRect(p, 358.5f, 112, 361.5f, 168)); }, hex(0x120C12), 3);
+    V2 lamp{432, 116};
+    soft(cv, [&](V2 p) { return sdCircle(p, lamp, 3); }, withA(hex(0xFFD27A), 0.6f), 14.0f);
+    fill(cv, [&](V2 p) { return sdCircle(p, lamp, 2.4f); }, hex(0xFFF0C0), 3);
+    fill(cv, [&](V2 p) { return sdFigure(p, {346, 170}, 56, FigureKind::Guard); }, kSilhouette, 4);
+    // Balcony slab and railing in front of him.
+    fill(cv, [](V2 p) {
+      float d = sdRect(p, 282, 168, 440, 176, 1);
+      d = opU(d, sdRect(p, 282, 145, 440, 148.5f, 1));
+      for (int i = 0; i <= 16; ++i) d = opU(d, sdRect(p, 283 + i * 9.6f, 147, 285 + i * 9.6f, 169));
+      return d;
+    }, hex(0x0A070A), 3);
+    fill(cv, [](V2 p) { return sdPoly(p, {{282, 176}, {440, 176}, {430, 184}, {292, 184}}); }, hex(0x0A070A), 3);
+    targetMark(cv, ctx, {346, 128}, 28, true, "TARGET", true);
     briefOverlay(cv, ctx, 0);
     save(ctx, cv, "mission_brief_0.png");
   }
-  // 1: a man walking along a street at dusk.
-  {
-    Canvas cv(W, H);
-    Rng rng(2002);
-    briefSky(cv, {{{0, hex(0x0E1630)}, {0.5f, hex(0x2C4470)}, {0.85f, hex(0x7F8FB0)}, {1, hex(0xC7B6A8)}}},
-             {420, 120}, 10, hex(0xE8EEF8));
-    drawSkyline(cv, makeSkyline(rng, 0, W, 190, 60, 140, 20, 44), 190, hex(0x273656), hex(0x33446A), 0.15f, 5, 2, 2);
-    // Near facades on both sides of the street.
-    std::vector<Building> near = {{-20, 120, 30, 0}, {120, 190, 70, 2}, {372, 430, 60, 1}, {430, 540, 20, 0}};
-    drawSkyline(cv, near, 205, hex(0x0E1220), hex(0x151B2C), 0.35f, 77, 6, 8);
-    // Road and sidewalk.
-    fill(cv, [](V2 p) { return sdRect(p, -10, 205, 530, 214); }, hex(0x262A33), 2);
-    fill(cv, [](V2 p) { return sdRect(p, -10, 214, 530, 270); },
-         linear({0, 214}, {0, 256}, {{{0, hex(0x14161C)}, {1, hex(0x08090C)}}}), 2);
-    fill(cv, [](V2 p) { return opI(sdRect(p, -10, 232, 530, 235), std::fabs(modf_(p.x, 60) - 30) - 14); },
-         withA(hex(0xC9B98A), 0.5f), 3);
-    // Street lamps with pools of light.
-    for (float x : {70.0f, 250.0f, 450.0f}) {
-      V2 lamp{x + 12, 136};
-      soft(cv, [&](V2 p) { return sdCircle(p, lamp, 3); }, withA(hex(0xFFD27A), 0.55f), 18.0f);
-      fill(cv, [&](V2 p) { return sdPoly(p, {{lamp.x - 3, lamp.y + 2}, {lamp.x + 3, lamp.y + 2}, {lamp.x + 34, 208}, {lamp.x - 34, 208}}); },
-           [&](V2 p) { return withA(hex(0xFFD27A), 0.14f * smooth(208, lamp.y, p.y)); }, 2);
-      fill(cv, [&](V2 p) {
-        float d = sdSeg(p, {x, 207}, {x, 132}, 1.6f);
-        d = opU(d, sdArc(p, {x + 6, 134}, 0, kPi * 0.5f, 6, 1.2f));
-        return opU(d, sdRect(p, lamp.x - 4, lamp.y - 3, lamp.x + 4, lamp.y + 1, 1));
-      }, kSilhouette, 3);
-      fill(cv, [&](V2 p) { return sdCircle(p, lamp + V2{0, 1.5f}, 2); }, hex(0xFFF0C0), 3);
-    }
-    // A parked car and a bystander.
-    fill(cv, [](V2 p) {
-      float d = sdRect(p, 30, 196, 120, 210, 4);
-      d = opU(d, sdPoly(p, {{48, 197}, {62, 184}, {94, 184}, {108, 197}}) - 1.5f);
-      d = opU(d, sdCircle(p, {50, 211}, 6));
-      return opU(d, sdCircle(p, {102, 211}, 6));
-    }, kSilhouette, 3);
-    fill(cv, [&](V2 p) { return sdFigure(p, {160, 209}, 36, FigureKind::Woman); }, kSilhouette, 4);
-    fill(cv, [&](V2 p) { return sdFigure(p, {310, 210}, 40, FigureKind::Walker); }, kSilhouette, 4);
-    targetMark(cv, ctx, {310, 190}, 28, true, "TARGET");
-    briefOverlay(cv, ctx, 1);
-    save(ctx, cv, "mission_brief_1.png");
-  }
-  // 2: two guards at the gate of a compound.
+  // 1 "Gate guards": two guards at the barred gate of a walled compound, passers-by on the far
+  // pavement along the wall.
   {
     Canvas cv(W, H);
     Rng rng(3003);
@@ -1579,10 +1654,10 @@ void genBriefs(Ctx& ctx) {
     drawSkyline(cv, makeSkyline(rng, 0, W, 175, 30, 70, 40, 90), 175, hex(0x284036), hex(0x335045), 0.1f, 9, 2, 2);
     // Compound wall with a barred gate between two pillars.
     auto wall = [](V2 p) {
-      float d = sdRect(p, -10, 152, 214, 215);
-      d = opU(d, sdRect(p, 298, 152, 530, 215));
-      d = opU(d, sdRect(p, 206, 128, 226, 215));
-      d = opU(d, sdRect(p, 286, 128, 306, 215));
+      float d = sdRect(p, -10, 152, 214, 212);
+      d = opU(d, sdRect(p, 298, 152, 530, 212));
+      d = opU(d, sdRect(p, 206, 128, 226, 212));
+      d = opU(d, sdRect(p, 286, 128, 306, 212));
       d = opU(d, sdRect(p, 202, 122, 230, 130, 1));
       d = opU(d, sdRect(p, 282, 122, 310, 130, 1));
       return d;
@@ -1598,128 +1673,316 @@ void genBriefs(Ctx& ctx) {
     fill(cv, [](V2 p) {
       float d = sdRect(p, 226, 140, 286, 143);
       d = opU(d, sdRect(p, 226, 180, 286, 183));
-      for (int i = 0; i < 7; ++i) d = opU(d, sdRect(p, 229 + i * 9.0f, 136, 231 + i * 9.0f, 215));
+      for (int i = 0; i < 7; ++i) d = opU(d, sdRect(p, 229 + i * 9.0f, 136, 231 + i * 9.0f, 212));
       return d;
     }, hex(0x0E130F), 3);
     // Floodlight on the left pillar.
     V2 lamp{216, 118};
-    fill(cv, [&](V2 p) { return sdPoly(p, {{lamp.x - 2, lamp.y}, {lamp.x + 2, lamp.y}, {lamp.x + 70, 215}, {lamp.x - 90, 215}}); },
-         [&](V2 p) { return withA(hex(0xFFF2C0), 0.16f * smooth(215, lamp.y, p.y)); }, 2);
+    fill(cv, [&](V2 p) { return sdPoly(p, {{lamp.x - 2, lamp.y}, {lamp.x + 2, lamp.y}, {lamp.x + 70, 222}, {lamp.x - 90, 222}}); },
+         [&](V2 p) { return withA(hex(0xFFF2C0), 0.16f * smooth(222, lamp.y, p.y)); }, 2);
     soft(cv, [&](V2 p) { return sdCircle(p, lamp, 3); }, withA(hex(0xFFF2C0), 0.7f), 12.0f);
     fill(cv, [&](V2 p) { return sdRect(p, lamp.x - 5, lamp.y - 4, lamp.x + 5, lamp.y + 1, 1.5f); }, kSilhouette, 3);
-    fill(cv, [](V2 p) { return sdRect(p, -10, 215, 530, 270); },
-         linear({0, 215}, {0, 256}, {{{0, hex(0x1A2019)}, {1, hex(0x07090A)}}}), 2);
+    // Pavement along the wall, kerb, and the street in front.
+    fill(cv, [](V2 p) { return sdRect(p, -10, 212, 530, 224); },
+         linear({0, 212}, {0, 224}, {{{0, hex(0x2A3328)}, {1, hex(0x1C231B)}}}), 2);
+    fill(cv, [](V2 p) { return sdRect(p, -10, 224, 530, 227); }, hex(0x3A4436), 2);
+    fill(cv, [](V2 p) { return sdRect(p, -10, 227, 530, 270); },
+         linear({0, 227}, {0, 256}, {{{0, hex(0x151A14)}, {1, hex(0x07090A)}}}), 2);
+    fill(cv, [](V2 p) { return opI(sdRect(p, -10, 244, 530, 246.5f), std::fabs(modf_(p.x, 60) - 30) - 14); },
+         withA(hex(0xC9B98A), 0.35f), 3);
+    auto people = [](V2 p) {
+      float d = opU(sdFigure(p, {178, 219}, 46, FigureKind::Guard), sdFigure(p, {336, 219}, 46, FigureKind::Guard, true));
+      d = opU(d, sdFigure(p, {62, 221}, 40, FigureKind::Woman));
+      d = opU(d, sdFigure(p, {96, 221}, 43, FigureKind::Walker));
+      return opU(d, sdFigure(p, {452, 221}, 42, FigureKind::Walker, true));
+    };
+    fill(cv, people, kSilhouette, 4);
+    rimLight(cv, people, hex(0xC8D8B8), {0, 160, static_cast<float>(W), 224});
+    targetMark(cv, ctx, {178, 197}, 30, true, "TARGET 1");
+    targetMark(cv, ctx, {336, 197}, 30, true, "TARGET 2");
+    targetMark(cv, ctx, {79, 201}, 30, false, "CIVILIAN");
+    targetMark(cv, ctx, {452, 200}, 22, false, nullptr);
+    briefOverlay(cv, ctx, 1);
+    save(ctx, cv, "mission_brief_1.png");
+  }
+  // 2 "Couriers": a street running away from the camera to a dark alley at its end; two men walk
+  // along the right pavement towards it, passers-by on the left one.
+  {
+    Canvas cv(W, H);
+    const V2 vp{300, 112};            // vanishing point
+    const float f = 230, camH = 4.5f;  // focal length in pixels, camera height in metres
+    auto proj = [&](float x, float y, float z) { return V2{vp.x + x * f / z, vp.y + (camH - y) * f / z}; };
+    const float zEnd = 36, side = 7.0f, kerb = 4.2f;
+    briefSky(cv, {{{0, hex(0x0A0F22)}, {0.3f, hex(0x1E2A4A)}, {0.5f, hex(0x5A4A6A)}, {0.7f, hex(0xB0705A)}}},
+             {326, 24}, 7, hex(0xFFE0C0));
+    {
+      Rng rng(2002);
+      drawSkyline(cv, makeSkyline(rng, 150, 450, 90, 20, 60, 14, 30), 90, hex(0x3A3050), hex(0x4A3A5A), 0.1f, 5, 2, 2);
+    }
+    // Ground: road between the kerbs, pavements outside them.
+    fill(cv, [&](V2 p) { return p.y < proj(0, 0, zEnd).y ? 1.0f : -1.0f; }, [&](V2 p) {
+      float z = camH * f / std::max(1e-3f, p.y - vp.y);
+      float x = (p.x - vp.x) * z / f;
+      Col c = std::fabs(x) < kerb ? hex(0x1E2130) : hex(0x2C2C38);
+      if (std::fabs(std::fabs(x) - kerb) < 0.12f) c = hex(0x50505E);
+      if (std::fabs(x) < 0.1f && modf_(z, 4) < 2) c = mix(c, hex(0xC9B98A), 0.6f);
+      return shade(c, 0.55f + 0.45f * smooth(zEnd, 10, z));
+    }, 2);
+    // End of the street: a row of houses with a black alley mouth in the middle.
     fill(cv, [&](V2 p) {
-      return opU(sdFigure(p, {178, 216}, 46, FigureKind::Guard), sdFigure(p, {336, 216}, 46, FigureKind::Guard, true));
+      V2 a = proj(-side - 3, 16, zEnd), b = proj(side + 3, 0, zEnd);
+      return opS(sdRect(p, a.x, a.y, b.x, b.y), sdRect(p, proj(-1.6f, 0, zEnd).x, a.y - 2, proj(1.6f, 0, zEnd).x, b.y + 2));
+    }, [&](V2 p) {
+      Col c = hex(0x2A2436);
+      float fy = modf_(p.y - proj(0, 16, zEnd).y, 14), fx = modf_(p.x - vp.x + 4, 11);
+      if (fy > 4 && fy < 10 && fx < 5 && hashf(static_cast<int>((p.x - vp.x + 4) / 11), static_cast<int>(p.y / 14), 61) < 0.35f)
+        c = hex(0xE8B060);
+      return c;
+    }, 2);
+    {
+      // The alley: a black gap between the end houses, narrowing as its walls recede.
+      V2 a = proj(-1.6f, 12, zEnd), b = proj(1.6f, 0, zEnd);
+      fill(cv, [&](V2 p) { return sdRect(p, a.x, a.y, b.x, b.y); },
+           linear({0, a.y}, {0, b.y}, {{{0, hex(0x151626)}, {0.4f, hex(0x050508)}, {1, hex(0x020203)}}}), 2);
+      V2 l{vp.x + 3, proj(0, 4, zEnd).y};
+      soft(cv, [&](V2 p) { return sdCircle(p, l, 1); }, withA(hex(0x9FD0FF), 0.5f), 5.0f);
+    }
+    // Facades along both sides, split into houses of different heights and colours.
+    struct House {
+      float z0, z1, h;
+      Col c;
+    };
+    const House left[] = {{2.5f, 12, 20, hex(0x2C2030)}, {12, 20, 15, hex(0x3A2A2E)}, {20, 28, 18, hex(0x262638)}, {28, zEnd, 14, hex(0x342A36)}};
+    const House right[] = {{2.5f, 10, 17, hex(0x30242A)}, {10, 22, 21, hex(0x242434)}, {22, 30, 15, hex(0x3A2C30)}, {30, zEnd, 18, hex(0x2A2636)}};
+    for (int s = 0; s < 2; ++s) {
+      const float sx = s == 0 ? -side : side;
+      const House* hs = s == 0 ? left : right;
+      for (int i = 3; i >= 0; --i) {
+        const House& h = hs[i];
+        std::vector<V2> quad = {proj(sx, 0, h.z0), proj(sx, h.h, h.z0), proj(sx, h.h, h.z1), proj(sx, 0, h.z1)};
+        fill(cv, [&](V2 p) { return sdPoly(p, quad); }, [&](V2 p) {
+          float z = sx * f / (p.x - vp.x);
+          float y = camH - (p.y - vp.y) * z / f;
+          Col c = h.c;
+          float wz = modf_(z - h.z0, 2.6f), wy = modf_(y, 3.2f);
+          if (y > 3.5f && y < h.h - 1.0f && wz > 0.9f && wz < 2.1f && wy > 1.0f && wy < 2.6f) {
+            int cz = static_cast<int>((z - h.z0) / 2.6f), cy = static_cast<int>(y / 3.2f);
+            c = hashf(cz, cy, 71 + s * 7 + i) < 0.3f ? mix(hex(0xFFC46A), hex(0xFFE9B0), hashf(cz, cy, 5)) : hex(0x12141E);
+          }
+          if (y < 3.2f && wz > 0.6f && wz < 2.3f && y > 0.3f) c = hashf(static_cast<int>((z - h.z0) / 2.6f), 0, 83 + i) < 0.4f ? hex(0xE09A50) : hex(0x15131A);
+          return shade(c, 0.5f + 0.5f * smooth(zEnd, 4, z));
+        }, 2);
+      }
+    }
+    // Street lamps along both kerbs.
+    for (float z : {11.0f, 20.0f, 29.0f})
+      for (float sx : {-kerb - 0.6f, kerb + 0.6f}) {
+        V2 foot = proj(sx, 0, z), top = proj(sx, 5.5f, z), head = proj(sx * 0.86f, 5.4f, z);
+        float w = 1.4f * f / z * 0.06f + 0.6f;
+        soft(cv, [&](V2 p) { return sdEllipse(p, proj(sx * 0.9f, 0, z), {60 * 9 / z, 14 * 9 / z}); }, withA(hex(0xFFD27A), 0.18f), 10 * 9 / z);
+        fill(cv, [&](V2 p) { return opU(sdSeg(p, foot, top, w), sdSeg(p, top, head, w)); }, kSilhouette, 3);
+        soft(cv, [&](V2 p) { return sdCircle(p, head, 1.5f * 9 / z); }, withA(hex(0xFFE2A0), 0.8f), 10 * 9 / z);
+      }
+    // The couriers' way to the alley, dashed.
+    {
+      std::vector<V2> path;
+      for (int i = 0; i <= 24; ++i) {
+        float z = mixf(18.5f, zEnd - 0.5f, i / 24.0f);
+        float x = mixf(5.3f, 0.0f, smooth(24, zEnd - 1, z));
+        path.push_back(proj(x, 0, z));
+      }
+      fill(cv, [&](V2 p) {
+        float d = 1e9f;
+        for (size_t i = 0; i + 1 < path.size(); i += 2) d = std::min(d, sdSeg(p, path[i], path[i + 1], 1.1f));
+        return d;
+      }, withA(hex(0xFF3B2F), 0.75f), 3);
+    }
+    auto figH = [&](float z) { return 1.8f * f / z; };
+    fill(cv, [&](V2 p) {
+      float d = sdFigure(p, proj(5.2f, 0, 11), figH(11), FigureKind::Walker);
+      d = opU(d, sdFigure(p, proj(5.4f, 0, 17), figH(17), FigureKind::Walker));
+      d = opU(d, sdFigure(p, proj(-5.4f, 0, 9.5f), figH(9.5f), FigureKind::Woman));
+      d = opU(d, sdFigure(p, proj(-5.0f, 0, 13), figH(13), FigureKind::Walker, true));
+      return opU(d, sdFigure(p, proj(-5.6f, 0, 21), figH(21), FigureKind::Man));
     }, kSilhouette, 4);
-    targetMark(cv, ctx, {178, 194}, 30, true, "GUARD 1");
-    targetMark(cv, ctx, {336, 194}, 30, true, "GUARD 2");
+    auto mid = [&](float x, float z) { return proj(x, 1.05f, z); };
+    targetMark(cv, ctx, mid(5.2f, 11), 25, true, "TARGET 1");
+    targetMark(cv, ctx, mid(5.4f, 17), 17, true, "TARGET 2", true);
+    targetMark(cv, ctx, mid(-5.4f, 9.5f), 26, false, nullptr);
+    targetMark(cv, ctx, mid(-5.0f, 13), 19, false, "CIVILIAN", true);
+    targetMark(cv, ctx, mid(-5.6f, 21), 13, false, nullptr);
     briefOverlay(cv, ctx, 2);
     save(ctx, cv, "mission_brief_2.png");
   }
-  // 3: a man on a balcony with a civilian beside him.
+  // 3 "Festival": a square at night under pennant strings and fireworks, market stalls, a fountain
+  // and a crowd with three targets in it.
   {
     Canvas cv(W, H);
     Rng rng(4004);
-    briefSky(cv, {{{0, hex(0x2A1238)}, {0.5f, hex(0x8A3A6A)}, {0.85f, hex(0xF07A5A)}, {1, hex(0xFFC08A)}}},
-             {90, 190}, 24, hex(0xFFB07A));
-    briefClouds(cv, hex(0xFF9AA0, 0.35f), 17, 30, 120);
-    drawSkyline(cv, makeSkyline(rng, 0, 220, 230, 50, 130, 18, 40), 230, hex(0x4A2446), hex(0x5E2E54), 0.1f, 3, 2, 2);
-    // Apartment facade on the right.
-    fill(cv, [](V2 p) { return sdRect(p, 200, 34, 540, 270); }, [](V2 p) {
-      Col c = mix(hex(0x2A1A26), hex(0x120C12), smooth(34, 256, p.y));
-      float lx = p.x - 214, ly = p.y - 48;
-      int cx = static_cast<int>(std::floor(lx / 56)), cy = static_cast<int>(std::floor(ly / 62));
-      float fx = lx - cx * 56, fy = ly - cy * 62;
-      if (lx >= 0 && fx < 30 && fy < 40 && !(cy == 1 && cx >= 1 && cx <= 3)) {
-        bool on = hashf(cx, cy, 41) < 0.45f;
-        Col w = on ? mix(hex(0xFFC46A), hex(0xFFE9B0), fy / 40) : hex(0x1C2230);
-        if (std::fabs(fx - 15) < 1.0f) w = hex(0x0C0A0E);
-        return w;
-      }
+    briefSky(cv, {{{0, hex(0x07051A)}, {0.5f, hex(0x1C1240)}, {0.75f, hex(0x3A1E52)}, {1, hex(0x6A3050)}}},
+             {470, 30}, 7, hex(0xDDE6F5));
+    firework(cv, {110, 52}, 34, hex(0xFF5A6A), 11);
+    firework(cv, {250, 34}, 26, hex(0x7AD8FF), 12);
+    firework(cv, {380, 60}, 38, hex(0xFFD25A), 13);
+    drawSkyline(cv, makeSkyline(rng, -20, W + 20, 168, 40, 100, 30, 70), 168, hex(0x1A1430), hex(0x261C40), 0.3f, 15, 3, 3);
+    // Paved square, brighter towards the stalls' light.
+    fill(cv, [](V2 p) { return sdRect(p, -10, 166, 530, 270); }, [](V2 p) {
+      Col c = mix(hex(0x6A4434), hex(0x3A2826), smooth(166, 256, p.y));
+      float glow = std::exp(-sq((p.y - 178) / 30)) * 0.5f;
+      c = mix(c, hex(0xE0A060), glow * 0.5f);
+      if (modf_(p.x + (p.y - 166) * (p.x - 256) / 90, 22) < 0.8f || modf_(p.y - 166, 9 + (p.y - 166) * 0.12f) < 0.6f)
+        c = shade(c, 0.8f);
       return c;
     }, 2);
-    fill(cv, [](V2 p) { return sdRect(p, 196, 28, 540, 36, 1); }, hex(0x0E0A0E), 2);
-    // Balcony door (open, lit) behind the figures.
-    fill(cv, [](V2 p) { return sdRect(p, 296, 104, 424, 162); },
-         linear({0, 104}, {0, 162}, {{{0, hex(0xFFD98A)}, {1, hex(0xD9843A)}}}), 2);
-    fill(cv, [](V2 p) { return opU(std::fabs(sdRect(p, 296, 104, 424, 162)) - 2.5f, sdRect(p, 358.5f, 104, 361.5f, 162)); }, hex(0x120C12), 3);
-    fill(cv, [&](V2 p) { return sdFigure(p, {322, 164}, 44, FigureKind::Man); }, kSilhouette, 4);
-    fill(cv, [&](V2 p) { return sdFigure(p, {396, 164}, 40, FigureKind::Woman, true); }, kSilhouette, 4);
-    // Balcony slab and railing in front of them.
-    fill(cv, [](V2 p) {
-      float d = sdRect(p, 270, 162, 450, 170, 1);
-      d = opU(d, sdRect(p, 270, 138, 450, 141.5f, 1));
-      for (int i = 0; i <= 18; ++i) d = opU(d, sdRect(p, 271 + i * 9.7f, 140, 273 + i * 9.7f, 163));
+    // Market stalls with striped awnings and lit counters.
+    auto stall = [&](float x0, float x1, float ground, Col stripe) {
+      float top = ground - 44, eave = ground - 30;
+      fill(cv, [&](V2 p) { return sdRect(p, x0 + 3, eave, x1 - 3, ground - 12); },
+           linear({0, eave}, {0, ground - 12}, {{{0, hex(0xFFE0A0)}, {1, hex(0xE09040)}}}), 2);
+      soft(cv, [&](V2 p) { return sdRect(p, x0, eave, x1, ground - 10); }, withA(hex(0xFFC070), 0.35f), 12.0f);
+      fill(cv, [&](V2 p) {
+        float d = sdRect(p, x0, ground - 14, x1, ground);
+        d = opU(d, sdSeg(p, {x0 + 2, eave}, {x0 + 2, ground}, 1.2f));
+        return opU(d, sdSeg(p, {x1 - 2, eave}, {x1 - 2, ground}, 1.2f));
+      }, hex(0x1A1014), 3);
+      // Goods on the counter.
+      fill(cv, [&](V2 p) {
+        float d = 1e9f;
+        for (float x = x0 + 8; x < x1 - 6; x += 9) d = opU(d, sdCircle(p, {x, ground - 16}, 3));
+        return d;
+      }, hex(0x6A2A1A), 3);
+      fill(cv, [&](V2 p) {
+        float scallop = sdCircle({modf_(p.x - x0, 8), p.y}, {4, eave}, 4);
+        return opU(sdPoly(p, {{x0 - 4, eave}, {x1 + 4, eave}, {x1 - 6, top}, {x0 + 6, top}}), opI(scallop, opI(p.x - x1 - 4, x0 - 4 - p.x)));
+      }, [&](V2 p) { return shade(modf_(p.x - x0, 16) < 8 ? stripe : hex(0xF4EEDC), 0.75f + 0.25f * smooth(top, eave, p.y)); }, 3);
+    };
+    stall(14, 96, 190, hex(0xD0342C));
+    stall(110, 176, 184, hex(0x2C6AD0));
+    stall(340, 410, 184, hex(0x2C9A50));
+    stall(424, 506, 190, hex(0xD0342C));
+    // Pennant strings between the houses across the square.
+    pennantString(cv, {-10, 96}, {260, 118}, 26, 0);
+    pennantString(cv, {250, 116}, {530, 92}, 28, 2);
+    pennantString(cv, {-10, 130}, {530, 128}, 30, 4);
+    // Fountain in the middle of the square.
+    {
+      const float cx = 256, g = 206;
+      soft(cv, [&](V2 p) { return sdEllipse(p, {cx, g - 30}, {40, 30}); }, withA(hex(0x9FD8FF), 0.18f), 14.0f);
+      fill(cv, [&](V2 p) {
+        float d = sdRect(p, cx - 46, g - 14, cx + 46, g, 3);
+        d = opU(d, sdRect(p, cx - 5, g - 34, cx + 5, g - 12));
+        d = opU(d, sdPoly(p, {{cx - 20, g - 36}, {cx + 20, g - 36}, {cx + 8, g - 30}, {cx - 8, g - 30}}));
+        return opU(d, sdRect(p, cx - 2.5f, g - 46, cx + 2.5f, g - 35));
+      }, [&](V2 p) { return mix(hex(0x8A8AA0), hex(0x2A2A3A), smooth(g - 46, g, p.y)); }, 3);
+      fill(cv, [&](V2 p) {
+        float d = sdArc(p, {cx - 16, g - 46}, -0.35f, 0.9f, 16, 1.0f);
+        d = opU(d, sdArc(p, {cx + 16, g - 46}, 0.35f, 0.9f, 16, 1.0f));
+        d = opU(d, sdSeg(p, {cx, g - 46}, {cx, g - 58}, 1.3f));
+        d = opU(d, sdSeg(p, {cx - 20, g - 35}, {cx - 34, g - 14}, 0.8f));
+        return opU(d, sdSeg(p, {cx + 20, g - 35}, {cx + 34, g - 14}, 0.8f));
+      }, withA(hex(0xC8ECFF), 0.75f), 3);
+      fill(cv, [&](V2 p) { return sdRect(p, cx - 43, g - 13, cx + 43, g - 11); }, withA(hex(0x9FD8FF), 0.8f), 3);
+    }
+    // The crowd, farther people higher up and smaller; three targets among them.
+    struct Person {
+      V2 feet;
+      FigureKind kind;
+      bool left;
+    };
+    std::vector<Person> crowd;
+    for (int i = 0; i < 26; ++i) {
+      float y = rng.range(192, 250), x = rng.range(8, 504);
+      if (std::fabs(x - 256) < 56 && y < 224) x += x < 256 ? -56 : 56;
+      const FigureKind kinds[3] = {FigureKind::Man, FigureKind::Walker, FigureKind::Woman};
+      crowd.push_back({{x, y}, kinds[rng.irange(0, 2)], rng.chance(0.5f)});
+    }
+    const Person targets[3] = {{{150, 228}, FigureKind::Walker, false}, {{322, 240}, FigureKind::Man, true}, {{410, 214}, FigureKind::Walker, true}};
+    const Person marked[2] = {{{40, 238}, FigureKind::Woman, false}, {{474, 234}, FigureKind::Walker, true}};
+    auto height = [](float y) { return 26 + (y - 190) * 0.45f; };
+    fill(cv, [&](V2 p) {
+      float d = 1e9f;
+      for (const Person& c : crowd) d = opU(d, sdFigure(p, c.feet, height(c.feet.y), c.kind, c.left));
+      for (const Person& t : targets) d = opU(d, sdFigure(p, t.feet, height(t.feet.y), t.kind, t.left));
+      for (const Person& c : marked) d = opU(d, sdFigure(p, c.feet, height(c.feet.y), c.kind, c.left));
       return d;
-    }, hex(0x0A070A), 3);
-    fill(cv, [](V2 p) { return sdPoly(p, {{270, 170}, {450, 170}, {440, 178}, {280, 178}}); }, hex(0x0A070A), 3);
-    targetMark(cv, ctx, {322, 128}, 24, true, "TARGET", true);
-    targetMark(cv, ctx, {396, 132}, 22, false, "CIVILIAN");
+    }, kSilhouette, 3);
+    for (int i = 0; i < 3; ++i) {
+      const Person& t = targets[i];
+      float h = height(t.feet.y);
+      const char* names[3] = {"TARGET 1", "TARGET 2", "TARGET 3"};
+      targetMark(cv, ctx, t.feet + V2{0, -h * 0.6f}, h * 0.55f, true, names[i], i == 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+      float h = height(marked[i].feet.y);
+      targetMark(cv, ctx, marked[i].feet + V2{0, -h * 0.6f}, h * 0.5f, false, i == 0 ? "CIVILIAN" : nullptr);
+    }
     briefOverlay(cv, ctx, 3);
     save(ctx, cv, "mission_brief_3.png");
   }
-  // 4: a VIP stepping out of a car in front of a hotel at night.
+  // 4 "Biker courier": a motorbike racing along a long road past the houses, headlight on, and his
+  // lookout waiting at the roadside ahead.
   {
     Canvas cv(W, H);
     Rng rng(5005);
     briefSky(cv, {{{0, hex(0x05070F)}, {0.55f, hex(0x111A33)}, {0.9f, hex(0x2B3552)}, {1, hex(0x4A4A5A)}}},
-             {440, 46}, 12, hex(0xDDE6F5));
-    // Stars.
+             {440, 40}, 11, hex(0xDDE6F5));
     {
       Rng sr(77);
       for (int i = 0; i < 60; ++i) {
-        V2 s{sr.range(0, W), sr.range(0, 120)};
+        V2 s{sr.range(0, W), sr.range(0, 110)};
         float a = sr.range(0.2f, 0.8f);
         fill(cv, [&](V2 p) { return sdCircle(p, s, 0.6f); }, Col{1, 1, 1, a}, 3, around(s, 3));
       }
     }
-    drawSkyline(cv, makeSkyline(rng, 0, W, 190, 70, 160, 24, 50), 190, hex(0x161D33), hex(0x1F2842), 0.3f, 15, 2, 3);
-    // Hotel entrance with a lit canopy.
-    fill(cv, [](V2 p) { return sdRect(p, 330, 60, 540, 270); }, [](V2 p) {
-      Col c = hex(0x0E1222);
-      float fx = modf_(p.x - 338, 26), fy = modf_(p.y - 70, 24);
-      if (p.y < 160 && fx < 14 && fy < 14) {
-        int cx = static_cast<int>((p.x - 338) / 26), cy = static_cast<int>((p.y - 70) / 24);
-        if (hashf(cx, cy, 9) < 0.5f) return mix(hex(0xFFD07A), hex(0xFFF0C8), fy / 14);
-        return hex(0x1A2236);
-      }
-      return c;
-    }, 2);
-    fill(cv, [](V2 p) { return sdRect(p, 360, 168, 500, 218); },
-         linear({0, 168}, {0, 218}, {{{0, hex(0xFFE2A0)}, {1, hex(0xC98A40)}}}), 2);
-    fill(cv, [](V2 p) { return sdPoly(p, {{340, 168}, {512, 168}, {512, 158}, {350, 158}}) - 1; }, hex(0x0A0C16), 3);
-    soft(cv, [](V2 p) { return sdRect(p, 350, 166, 512, 169); }, withA(hex(0xFFD98A), 0.6f), 8.0f);
-    fill(cv, [](V2 p) { return sdRect(p, -10, 218, 530, 270); },
-         linear({0, 218}, {0, 256}, {{{0, hex(0x1C1F2A)}, {1, hex(0x08090E)}}}), 2);
-    // Sedan with headlights.
-    auto car = [](V2 p) {
-      float d = sdRect(p, 120, 192, 352, 220, 8);
-      d = opU(d, sdPoly(p, {{168, 194}, {200, 168}, {290, 168}, {322, 194}}) - 3);
-      d = opS(d, sdPoly(p, {{178, 192}, {203, 173}, {240, 173}, {240, 192}}) - 1);
-      d = opS(d, sdPoly(p, {{246, 192}, {246, 173}, {286, 173}, {312, 192}}) - 1);
-      d = opU(d, sdCircle(p, {160, 221}, 13));
-      d = opU(d, sdCircle(p, {310, 221}, 13));
-      return d;
-    };
-    fill(cv, car, [](V2 p) { return mix(hex(0x161A26), kSilhouette, smooth(170, 215, p.y)); }, 3);
-    // Reflections of the hotel lights along the roof line, the belt line and in the glass.
-    fill(cv, [&](V2 p) { return opI(std::fabs(car(p) + 1.2f) - 0.9f, p.y - 200); },
-         [](V2 p) { return withA(hex(0xB8C4E0), 0.55f * smooth(150, 360, p.x)); }, 3);
-    fill(cv, [](V2 p) { return sdRect(p, 124, 197, 350, 198.6f); },
-         [](V2 p) { return withA(hex(0xC8D2F0), 0.25f + 0.4f * smooth(150, 350, p.x)); }, 3);
-    fill(cv, [](V2 p) {
-      return opU(sdPoly(p, {{178, 192}, {203, 173}, {240, 173}, {240, 192}}), sdPoly(p, {{246, 192}, {246, 173}, {286, 173}, {312, 192}})) - 1.0f;
-    }, [](V2 p) { return withA(mix(hex(0x3A4A70), hex(0x141A2A), smooth(173, 192, p.y)), 0.9f); }, 3);
-    V2 head{124, 202};
-    fill(cv, [&](V2 p) { return sdPoly(p, {{head.x, head.y - 3}, {head.x, head.y + 3}, {0, head.y + 22}, {0, head.y - 14}}); },
-         [&](V2 p) { return withA(hex(0xFFF4D0), 0.3f * smooth(0, head.x, p.x)); }, 2);
-    soft(cv, [&](V2 p) { return sdCircle(p, head, 2.5f); }, withA(hex(0xFFF4D0), 0.9f), 8.0f);
-    fill(cv, [&](V2 p) { return sdCircle(p, {348, 200}, 2.2f); }, hex(0xFF3030), 3);
+    drawSkyline(cv, makeSkyline(rng, 0, W, 160, 40, 100, 24, 50), 160, hex(0x161D33), hex(0x1F2842), 0.3f, 15, 2, 3);
+    // A row of houses along the far side of the road.
+    std::vector<Building> row = {{-20, 70, 96, 0}, {74, 150, 120, 2}, {154, 220, 88, 0}, {224, 318, 110, 1},
+                                 {322, 388, 92, 0}, {392, 470, 116, 2}, {474, 540, 100, 0}};
+    drawSkyline(cv, row, 190, hex(0x0E1222), hex(0x182038), 0.4f, 23, 5, 7);
+    // Pavement, kerb and a long road with a dashed centre line.
+    fill(cv, [](V2 p) { return sdRect(p, -10, 190, 530, 198); }, hex(0x232836), 2);
+    fill(cv, [](V2 p) { return sdRect(p, -10, 198, 530, 200); }, hex(0x44495A), 2);
+    fill(cv, [](V2 p) { return sdRect(p, -10, 200, 530, 270); },
+         linear({0, 200}, {0, 256}, {{{0, hex(0x1A1D28)}, {1, hex(0x07080C)}}}), 2);
+    fill(cv, [](V2 p) { return opI(sdRect(p, -10, 226, 530, 228.5f), std::fabs(modf_(p.x, 48) - 24) - 12); },
+         withA(hex(0xC9B98A), 0.45f), 3);
+    for (float x : {90.0f, 250.0f, 410.0f}) {
+      V2 lamp{x + 10, 130};
+      soft(cv, [&](V2 p) { return sdEllipse(p, {lamp.x, 222}, {70, 14}); }, withA(hex(0xFFD27A), 0.14f), 16.0f);
+      fill(cv, [&](V2 p) { return sdPoly(p, {{lamp.x - 3, lamp.y + 2}, {lamp.x + 3, lamp.y + 2}, {lamp.x + 30, 200}, {lamp.x - 30, 200}}); },
+           [&](V2 p) { return withA(hex(0xFFD27A), 0.12f * smooth(200, lamp.y, p.y)); }, 2);
+      soft(cv, [&](V2 p) { return sdCircle(p, lamp, 3); }, withA(hex(0xFFD27A), 0.55f), 14.0f);
+      fill(cv, [&](V2 p) {
+        float d = sdSeg(p, {x, 197}, {x, 126}, 1.5f);
+        d = opU(d, sdArc(p, {x + 5, 128}, 0, kPi * 0.5f, 5, 1.1f));
+        return opU(d, sdRect(p, lamp.x - 4, lamp.y - 3, lamp.x + 4, lamp.y + 1, 1));
+      }, kSilhouette, 3);
+    }
+    // The biker rides left; the headlight throws a beam along the road ahead of him.
+    const V2 bike{320, 246};
+    const float bs = 1.35f;
+    V2 head = bike + V2{-16.5f, -27} * bs;
+    fill(cv, [&](V2 p) { return sdPoly(p, {{head.x, head.y - 3}, {head.x, head.y + 3}, {head.x - 230, 256}, {head.x - 250, head.y - 6}}); },
+         [&](V2 p) { return withA(hex(0xFFF4D0), 0.32f * smooth(head.x - 240, head.x, p.x)); }, 2);
+    // Speed streaks behind him.
     fill(cv, [&](V2 p) {
-      return opU(sdFigure(p, {384, 220}, 46, FigureKind::Vip), sdFigure(p, {440, 220}, 48, FigureKind::Man, true));
-    }, kSilhouette, 4);
-    targetMark(cv, ctx, {384, 196}, 30, true, "VIP");
+      float d = sdSeg(p, bike + V2{34, -44}, bike + V2{92, -44}, 0.8f);
+      d = opU(d, sdSeg(p, bike + V2{38, -30}, bike + V2{110, -30}, 0.8f));
+      return opU(d, sdSeg(p, bike + V2{36, -14}, bike + V2{84, -14}, 0.8f));
+    }, [&](V2 p) { return withA(hex(0xC8D2F0), 0.5f * smooth(bike.x + 110, bike.x + 34, p.x)); }, 3);
+    auto biker = [&](V2 p) { return sdBiker(p, bike, bs); };
+    fill(cv, biker, kSilhouette, 4);
+    rimLight(cv, biker, hex(0xAFC4F0), {bike.x - 50, bike.y - 90, bike.x + 50, bike.y + 4});
+    soft(cv, [&](V2 p) { return sdCircle(p, head, 2.5f); }, withA(hex(0xFFF4D0), 0.95f), 9.0f);
+    fill(cv, [&](V2 p) { return sdCircle(p, head, 2.4f); }, hex(0xFFFBEA), 3);
+    V2 tail = bike + V2{21, -26} * bs;
+    soft(cv, [&](V2 p) { return sdCircle(p, tail, 1.4f); }, withA(hex(0xFF3030), 0.8f), 4.0f);
+    // The lookout at the roadside ahead, radio at his ear.
+    auto lookout = [&](V2 p) { return sdFigure(p, {124, 196}, 46, FigureKind::Radio); };
+    fill(cv, lookout, kSilhouette, 4);
+    rimLight(cv, lookout, hex(0xFFD9A0), {100, 140, 150, 200});
+    targetMark(cv, ctx, bike + V2{-2, -32} * bs, 34, true, "TARGET 1");
+    targetMark(cv, ctx, {124, 172}, 27, true, "TARGET 2");
     briefOverlay(cv, ctx, 4);
     save(ctx, cv, "mission_brief_4.png");
   }
