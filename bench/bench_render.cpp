@@ -222,17 +222,19 @@ void TimeFrames(benchmark::State& state, const std::string& key, Frame&& frame) 
     state.counters["p99_ms"] = r.p99Ms;
 }
 
-// --- The renderer ------------------------------------------------------------------------------
-
-void BM_GLRenderer(benchmark::State& state) {
+/// The GL environment, or null after marking the benchmark skipped when there is no context.
+Env* GlOrSkip(benchmark::State& state) {
     Env& env = Gl();
     if (!env.ok) {
         state.SkipWithError(("no GL context: " + env.error).c_str());
-        return;
+        return nullptr;
     }
-    FrameDesc frame = City();
-    frame.quality = int(state.range(0));
-    const std::string key = "renderer q" + std::to_string(frame.quality);
+    return &env;
+}
+
+/// Times the renderer drawing `frame` under `key` and records the last frame's draw calls and
+/// triangles (also as counters, with the items drawn). Returns the renderer's statistics.
+const RenderStats& TimeRenderer(benchmark::State& state, Env& env, const FrameDesc& frame, const std::string& key) {
     TimeFrames(state, key, [&] { env.renderer->Render(frame); });
     const RenderStats& st = env.renderer->Stats();
     Result& r = Results()[key];
@@ -241,15 +243,24 @@ void BM_GLRenderer(benchmark::State& state) {
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["triangles"] = st.triangles;
     state.counters["items_drawn"] = st.itemsDrawn;
+    return st;
+}
+
+// --- The renderer ------------------------------------------------------------------------------
+
+void BM_GLRenderer(benchmark::State& state) {
+    Env* const env = GlOrSkip(state);
+    if (!env) return;
+    FrameDesc frame = City();
+    frame.quality = int(state.range(0));
+    const std::string key = "renderer q" + std::to_string(frame.quality);
+    const RenderStats& st = TimeRenderer(state, *env, frame, key);
     state.counters["items_culled"] = st.itemsCulled;
 }
 
 void BM_GLRendererGameCity(benchmark::State& state) {
-    Env& env = Gl();
-    if (!env.ok) {
-        state.SkipWithError(("no GL context: " + env.error).c_str());
-        return;
-    }
+    Env* const env = GlOrSkip(state);
+    if (!env) return;
     FrameDesc frame = GameCity();
     if (frame.cameras.empty()) {
         state.SkipWithError("the game city has no camera (did it load?)");
@@ -257,14 +268,7 @@ void BM_GLRendererGameCity(benchmark::State& state) {
     }
     frame.quality = int(state.range(0));
     const std::string key = "game city q" + std::to_string(frame.quality);
-    TimeFrames(state, key, [&] { env.renderer->Render(frame); });
-    const RenderStats& st = env.renderer->Stats();
-    Result& r = Results()[key];
-    r.drawCalls = st.drawCalls;
-    r.triangles = st.triangles;
-    state.counters["draw_calls"] = st.drawCalls;
-    state.counters["triangles"] = st.triangles;
-    state.counters["items_drawn"] = st.itemsDrawn;
+    TimeRenderer(state, *env, frame, key);
 }
 
 // --- The raw loop ------------------------------------------------------------------------------
@@ -329,11 +333,9 @@ bool Visible(const glm::mat4& vp, const DrawItem& it) {
 }
 
 void BM_RawGL(benchmark::State& state) {
-    Env& env = Gl();
-    if (!env.ok) {
-        state.SkipWithError(("no GL context: " + env.error).c_str());
-        return;
-    }
+    Env* const gl = GlOrSkip(state);
+    if (!gl) return;
+    Env& env = *gl;
     const int quality = int(state.range(0));
     const std::string key = "raw q" + std::to_string(quality);
     const auto rendered = Results().find("renderer q" + std::to_string(quality));

@@ -14,36 +14,17 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/mission/GamePlayManager.h"
-#include "tests/support/SceneFixture.h"
+#include "tests/e2e/GamePlayRun.h"
 
 namespace {
 
 using eng::PlayerPrefs;
+using longshot::test::kWindow;
 
 const char* kComplete = "HUD/MissionCompletePanel";
-const char* kWindow = "HUD/MissionCompletePanel/Window/";
 
-class MissionFlow : public longshot::test::SceneFixture {
+class MissionFlow : public longshot::test::GamePlayRun {
 protected:
-    void TearDown() override {
-        // Leave through an empty scene, so every component of the mission scene gets its OnDisable
-        // before the engine goes away: the renderer's live camera list is only emptied there.
-        engine().LoadSceneFromString(R"({"name": "Empty", "objects": []})", "empty.json");
-        SceneFixture::TearDown();
-    }
-    void Play(int level) {
-        PlayerPrefs::SetInt("Level", level);
-        Load("GamePlay");
-    }
-    GamePlayManager& manager() { return *GamePlayManager::Static.Get(); }
-    bool Active(const std::string& path) {
-        eng::GameObject* g = Find(path);
-        return g && g->activeInHierarchy();
-    }
-    std::string TextAt(const std::string& path) {
-        auto* t = Get<eng::Text>(path);
-        return t ? t->text : "<no text at " + path + ">";
-    }
     void Press(const std::string& path) {
         auto* b = Get<eng::Button>(path);
         ASSERT_NE(b, nullptr) << path;
@@ -65,15 +46,10 @@ protected:
         StepGame(5.1);
         ASSERT_TRUE(GamePlayManager::gamePlayBool);
     }
-    std::vector<std::string> ScoreLines() {
-        std::vector<std::string> out;
-        for (int i = 0; i < 5; ++i) out.push_back(TextAt(std::string(kWindow) + "Row" + std::to_string(i) + "/Value"));
-        return out;
-    }
 };
 
 TEST_F(MissionFlow, TheOpeningFadeStartsGameplayAfterFiveSecondsOfGameTime) {
-    Play(2);
+    LoadMission(2);
     EXPECT_EQ(TextAt("HUD/GameplayPanel/MissionBadge/Level"), "3");
     EXPECT_EQ(TextAt("HUD/GameplayPanel/Objective/Description"), "Kill both couriers before they reach the alley.");
     EXPECT_TRUE(Find("Player")->activeSelf());
@@ -93,7 +69,7 @@ TEST_F(MissionFlow, TheOpeningFadeStartsGameplayAfterFiveSecondsOfGameTime) {
 }
 
 TEST_F(MissionFlow, TheCountdownBlinksBelowTwelveSecondsAndTimesOut) {
-    Play(0);
+    LoadMission(0);
     StartGameplay();
     manager().TotalTimeGiven = 12.5f;
     auto* time = Get<eng::Text>("HUD/GameplayPanel/TimerBox/TimeText");
@@ -113,7 +89,7 @@ TEST_F(MissionFlow, TheCountdownBlinksBelowTwelveSecondsAndTimesOut) {
 }
 
 TEST_F(MissionFlow, PauseStopsTheCountdownAndTheScheduledCallsAndResumeRestoresThem) {
-    Play(0);
+    LoadMission(0);
     StartGameplay();
     manager().delayCaution();
     Press("HUD/GameplayPanel/PauseButton");
@@ -137,7 +113,7 @@ TEST_F(MissionFlow, PauseStopsTheCountdownAndTheScheduledCallsAndResumeRestoresT
 }
 
 TEST_F(MissionFlow, TheBackKeyPausesOnlyBetweenTheFadeAndTheEndPanels) {
-    Play(0);
+    LoadMission(0);
     Step();
     TapKey(eng::KeyCode::Escape);
     EXPECT_FALSE(GamePlayManager::isPaused);
@@ -156,7 +132,7 @@ TEST_F(MissionFlow, TheBackKeyPausesOnlyBetweenTheFadeAndTheEndPanels) {
 
 TEST_F(MissionFlow, EnoughKillsShowTheCompletePanelPayTheScoreAndUnlockTheNextMission) {
     PlayerPrefs::SetInt("TotalCurrency", 1000);
-    Play(1);
+    LoadMission(1);
     StartGameplay();
     GamePlayManager::HeadShotsCounter = 1;
     GamePlayManager::BodyShotCounter = 1;
@@ -179,7 +155,7 @@ TEST_F(MissionFlow, EnoughKillsShowTheCompletePanelPayTheScoreAndUnlockTheNextMi
 }
 
 TEST_F(MissionFlow, NextAndRestartReloadTheSceneWithTheRightLevel) {
-    Play(1);
+    LoadMission(1);
     StartGameplay();
     manager().enemyDeathCounter();
     manager().enemyDeathCounter();
@@ -213,7 +189,7 @@ TEST_F(MissionFlow, NextAndRestartReloadTheSceneWithTheRightLevel) {
 TEST_F(MissionFlow, TheLastMissionHidesNextAndOffersTheMoreGamesLink) {
     std::vector<std::string> opened;
     eng::Application::SetUrlHandler([&](const std::string& url) { opened.push_back(url); });
-    Play(4);
+    LoadMission(4);
     StartGameplay();
     manager().enemyDeathCounter();
     manager().enemyDeathCounter();

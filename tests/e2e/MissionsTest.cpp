@@ -20,36 +20,16 @@
 #include "game/weapon/FPSInputController.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/GunHanddle.h"
-#include "tests/support/SceneFixture.h"
+#include "tests/e2e/GamePlayRun.h"
 
 namespace {
 
 using eng::PlayerPrefs;
 using eng::Vector3;
+using longshot::test::kWindow;
 
-const char* kWindow = "HUD/MissionCompletePanel/Window/";
-
-class Missions : public longshot::test::SceneFixture {
+class Missions : public longshot::test::GamePlayRun {
 protected:
-    void TearDown() override {
-        // Leave through an empty scene so every component of the mission scene is disabled before
-        // the engine goes away.
-        engine().LoadSceneFromString(R"({"name": "Empty", "objects": []})", "empty.json");
-        SceneFixture::TearDown();
-    }
-    GamePlayManager& manager() { return *GamePlayManager::Static.Get(); }
-    bool Active(const std::string& path) {
-        eng::GameObject* g = Find(path);
-        return g && g->activeInHierarchy();
-    }
-    std::string TextAt(const std::string& path) {
-        auto* t = Get<eng::Text>(path);
-        return t ? t->text : "<no text at " + path + ">";
-    }
-    void LoadMission(int level) {
-        PlayerPrefs::SetInt("Level", level);
-        Load("GamePlay");
-    }
     /// Runs frames until the opening fade has handed over and the rifles have started.
     void StartGameplay() {
         ASSERT_TRUE(StepUntil([] { return GamePlayManager::gamePlayBool; }, 6.0));
@@ -127,9 +107,7 @@ TEST_F(Missions, EachMissionIsWonFromItsVantagePointAndPaysItsScore) {
         const int bonus = GamePlayManager::TimeBonusFor(manager().TotalTimeGiven, row.timerInt, row.bonusMin, row.bonusMax);
         EXPECT_GT(bonus, row.bonusMin);  // won with more than a tenth of the time left
         const int total = heads * 500 + bodies * 200 + bonus + row.missionBonus;
-        std::vector<std::string> lines;
-        for (int i = 0; i < 5; ++i) lines.push_back(TextAt(std::string(kWindow) + "Row" + std::to_string(i) + "/Value"));
-        EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(heads * 500), std::to_string(bodies * 200),
+        EXPECT_EQ(ScoreLines(), (std::vector<std::string>{std::to_string(heads * 500), std::to_string(bodies * 200),
                                                    std::to_string(bonus), std::to_string(row.missionBonus),
                                                    std::to_string(total)}));
         EXPECT_EQ(result.score, total);

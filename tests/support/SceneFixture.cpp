@@ -13,6 +13,15 @@ void SceneFixture::Restart() {
     mHost = std::make_unique<Host>(options);
 }
 
+void SceneFixture::LeaveScene() {
+    engine().LoadSceneFromString(R"({"name": "Empty", "objects": []})", "empty.json");
+}
+
+void SceneFixture::Fresh() {
+    LeaveScene();
+    Restart();
+}
+
 void SceneFixture::TearDown() {
     mHost.reset();
     mLog.reset();

@@ -21,6 +21,11 @@ public:
     /// Options used by SetUp; a test may change them and call Restart.
     HostOptions options;
     void Restart();
+    /// Loads an empty scene, so every component of the current scene gets its OnDisable (every
+    /// camera and renderer leaves the render layer's live lists) before the engine goes away.
+    void LeaveScene();
+    /// A fresh host for the next case of a table, after leaving the current scene cleanly.
+    void Fresh();
 
     eng::Engine& engine() { return mHost->engine(); }
     Host& host() { return *mHost; }

@@ -14,12 +14,7 @@ constexpr float kBackOff = 2.0f;  ///< units behind the impact point, along the 
 
 void AP_FastHit::Describe(eng::Schema& s) { AS_ActionPreset::Describe(s); }
 
-void AP_FastHit::Shoot(eng::GameObject*) {
-    AS_ActionCamera* cam = ActionCam.Get();
-    if (!cam) return;
-    cam->InAction = false;
-    cam->Follow = false;
-}
+void AP_FastHit::Shoot(eng::GameObject*) { actioncam::LeaveAction(ActionCam.Get()); }
 
 void AP_FastHit::TargetDetected(AS_Bullet* bullet, AS_BulletHiter* target, eng::Vector3 point) {
     AS_ActionCamera* cam = ActionCam.Get();
@@ -28,10 +23,8 @@ void AP_FastHit::TargetDetected(AS_Bullet* bullet, AS_BulletHiter* target, eng::
         cam->ObjectFollowing = nullptr;
         cam->ObjectLookAt = nullptr;
         cam->SetLookAtPosition(point);
-        if (eng::GameObject* b = actioncam::BulletObject(bullet)) {
-            const eng::Transform& t = b->transform();
-            cam->SetPosition(point + t.right() - kBackOff * t.forward(), false);
-        }
+        if (eng::GameObject* b = actioncam::BulletObject(bullet))
+            cam->SetPosition(actioncam::BesideAndBehind(b->transform(), point, kBackOff), false);
     }
     AS_ActionPreset::TargetDetected(bullet, target, point);
 }
@@ -39,12 +32,6 @@ void AP_FastHit::TargetDetected(AS_Bullet* bullet, AS_BulletHiter* target, eng::
 void AP_FastHit::TargetHited(AS_Bullet* bullet, AS_BulletHiter* target, eng::Vector3 point) {
     AS_ActionCamera* cam = ActionCam.Get();
     if (!cam) return;
-    if (!cam->HitTarget) {
-        cam->Follow = true;
-        cam->ObjectFollowing = nullptr;
-        cam->ObjectLookAt = nullptr;
-        cam->ActionBullet(kHitAction);
-        cam->SlowmotionNow(kSlowScale, kSlowDuration);
-    }
+    actioncam::WatchHit(cam, kHitAction, kSlowScale, kSlowDuration);
     AS_ActionPreset::TargetHited(bullet, target, point);
 }

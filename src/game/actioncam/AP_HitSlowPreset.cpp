@@ -17,12 +17,7 @@ constexpr float kBackOff = 2.0f;  ///< units behind the bullet
 
 void AP_HitSlowPreset::Describe(eng::Schema& s) { AS_ActionPreset::Describe(s); }
 
-void AP_HitSlowPreset::Shoot(eng::GameObject*) {
-    AS_ActionCamera* cam = ActionCam.Get();
-    if (!cam) return;
-    cam->InAction = false;
-    cam->Follow = false;
-}
+void AP_HitSlowPreset::Shoot(eng::GameObject*) { actioncam::LeaveAction(ActionCam.Get()); }
 
 void AP_HitSlowPreset::TargetDetected(AS_Bullet* bullet, AS_BulletHiter* target, eng::Vector3 point) {
     AS_ActionCamera* cam = ActionCam.Get();
@@ -34,7 +29,7 @@ void AP_HitSlowPreset::TargetDetected(AS_Bullet* bullet, AS_BulletHiter* target,
         cam->SlowmotionNow(kDetectScale, kDetectDuration);
         if (b) {
             const eng::Transform& t = b->transform();
-            cam->SetPosition(t.position() + t.right() - kBackOff * t.forward(), false);
+            cam->SetPosition(actioncam::BesideAndBehind(t, t.position(), kBackOff), false);
         }
         cam->ActionBullet(kDetectAction);
     }
@@ -44,12 +39,6 @@ void AP_HitSlowPreset::TargetDetected(AS_Bullet* bullet, AS_BulletHiter* target,
 void AP_HitSlowPreset::TargetHited(AS_Bullet* bullet, AS_BulletHiter* target, eng::Vector3 point) {
     AS_ActionCamera* cam = ActionCam.Get();
     if (!cam) return;
-    if (!cam->HitTarget) {
-        cam->Follow = true;
-        cam->ObjectFollowing = nullptr;
-        cam->ObjectLookAt = nullptr;
-        cam->ActionBullet(kHitAction);
-        cam->SlowmotionNow(kHitScale, kHitDuration);
-    }
+    actioncam::WatchHit(cam, kHitAction, kHitScale, kHitDuration);
     AS_ActionPreset::TargetHited(bullet, target, point);
 }

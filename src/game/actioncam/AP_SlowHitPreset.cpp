@@ -18,12 +18,7 @@ std::string NameOf(const eng::GameObject* g) { return g ? g->name() : std::strin
 
 void AP_SlowHitPreset::Describe(eng::Schema& s) { AS_ActionPreset::Describe(s); }
 
-void AP_SlowHitPreset::Shoot(eng::GameObject*) {
-    AS_ActionCamera* cam = ActionCam.Get();
-    if (!cam) return;
-    cam->InAction = false;
-    cam->Follow = false;
-}
+void AP_SlowHitPreset::Shoot(eng::GameObject*) { actioncam::LeaveAction(ActionCam.Get()); }
 
 void AP_SlowHitPreset::TargetDetected(AS_Bullet* bullet, AS_BulletHiter* target, eng::Vector3 point) {
     AS_ActionCamera* cam = ActionCam.Get();

@@ -34,13 +34,7 @@ void FPSController::Describe(eng::Schema& s) {
     s.Field("GunView", GunView);
     s.Field("sensitivityXMult", sensitivityXMult);
     s.Field("sensitivityYMult", sensitivityYMult);
-    s.Field("sensitivityX", sensitivityX);
-    s.Field("sensitivityY", sensitivityY);
-    s.Field("minimumX", minimumX);
-    s.Field("maximumX", maximumX);
-    s.Field("minimumY", minimumY);
-    s.Field("maximumY", maximumY);
-    s.Field("delayMouse", delayMouse);
+    DescribeLookSettings(s, *this);
     s.Field("rotationX", rotationX);
     s.Field("rotationY", rotationY);
     s.Field("rotationXtemp", rotationXtemp);

@@ -75,6 +75,19 @@ public:
     /// Does nothing: the player does not jump.
     void Jump(bool) {}
 
+    /// Describes the look settings (sensitivities, limits, smoothing) of `look`, which carries
+    /// fields of these names: this controller or the older MouseLooking.
+    template <class Look>
+    static void DescribeLookSettings(eng::Schema& s, Look& look) {
+        s.Field("sensitivityX", look.sensitivityX);
+        s.Field("sensitivityY", look.sensitivityY);
+        s.Field("minimumX", look.minimumX);
+        s.Field("maximumX", look.maximumX);
+        s.Field("minimumY", look.minimumY);
+        s.Field("maximumY", look.maximumY);
+        s.Field("delayMouse", look.delayMouse);
+    }
+
     /// An angle below -360 gets 360 added, then one above 360 gets 360 subtracted, then it is
     /// clamped to [min, max].
     static float ClampAngle(float angle, float min, float max) {

@@ -5,13 +5,7 @@
 ENG_REGISTER(MouseLooking);
 
 void MouseLooking::Describe(eng::Schema& s) {
-    s.Field("sensitivityX", sensitivityX);
-    s.Field("sensitivityY", sensitivityY);
-    s.Field("minimumX", minimumX);
-    s.Field("maximumX", maximumX);
-    s.Field("minimumY", minimumY);
-    s.Field("maximumY", maximumY);
-    s.Field("delayMouse", delayMouse);
+    FPSController::DescribeLookSettings(s, *this);
     s.Field("noiseX", noiseX);
     s.Field("noiseY", noiseY);
     s.Field("Noise", Noise);

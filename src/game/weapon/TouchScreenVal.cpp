@@ -65,37 +65,31 @@ Vector2 TouchScreenVal::OverlayPoint(const Touch& t, int height) {
     return {t.position.x, static_cast<float>(height) - t.position.y};
 }
 
-bool TouchScreenVal::OnTouchPress() {
-    buttonPosition = buttonPositionInitial;
+namespace {
+
+/// Resets the knob, then goes over every touch: one in phase `a` or `b` on the zone sets IsPressed
+/// and makes the result true; one in any other phase, anywhere, clears IsPressed.
+bool TouchInPhases(TouchScreenVal& zone, ETouchPhase a, ETouchPhase b) {
+    zone.buttonPosition = zone.buttonPositionInitial;
     bool result = false;
     for (const Touch& t : Input::touches()) {
-        if (t.phase == ETouchPhase::Began || t.phase == ETouchPhase::Stationary) {
-            if (Contains(t.position)) {
+        if (t.phase == a || t.phase == b) {
+            if (zone.Contains(t.position)) {
                 result = true;
-                IsPressed = true;
+                zone.IsPressed = true;
             }
         } else {
-            IsPressed = false;
+            zone.IsPressed = false;
         }
     }
     return result;
 }
 
-bool TouchScreenVal::OnTouchRelease() {
-    buttonPosition = buttonPositionInitial;
-    bool result = false;
-    for (const Touch& t : Input::touches()) {
-        if (t.phase == ETouchPhase::Ended || t.phase == ETouchPhase::Canceled) {
-            if (Contains(t.position)) {
-                result = true;
-                IsPressed = true;
-            }
-        } else {
-            IsPressed = false;
-        }
-    }
-    return result;
-}
+}  // namespace
+
+bool TouchScreenVal::OnTouchPress() { return TouchInPhases(*this, ETouchPhase::Began, ETouchPhase::Stationary); }
+
+bool TouchScreenVal::OnTouchRelease() { return TouchInPhases(*this, ETouchPhase::Ended, ETouchPhase::Canceled); }
 
 Vector2 TouchScreenVal::OnTouchDirection(bool fixdrag) {
     buttonPosition = buttonPositionInitial;

@@ -72,20 +72,9 @@ std::string FigureJson(const std::string& name, eng::Vector3 position, const std
         .dump();
 }
 
-namespace {
-// Leave through an empty scene, so every camera and renderer of the test scene (the kill camera of
-// the cinematic template) is switched off and leaves the render layer's lists before the engine goes.
-void LeaveScene(eng::Engine& engine) { engine.LoadSceneFromString(R"({"name": "Empty", "objects": []})", "empty.json"); }
-}  // namespace
-
 void BulletFixture::TearDown() {
-    LeaveScene(engine());
+    LeaveScene();
     SceneFixture::TearDown();
-}
-
-void BulletFixture::Fresh() {
-    LeaveScene(engine());
-    Restart();
 }
 
 void BulletFixture::LoadBulletScene(const std::string& objects, int level, const std::string& bulletFields,

@@ -55,9 +55,8 @@ std::string FigureJson(const std::string& name, eng::Vector3 position, const std
 
 class BulletFixture : public longshot::test::SceneFixture {
 public:
+    /// Leaves the scene cleanly (the kill camera of the cinematic template included) first.
     void TearDown() override;
-    /// A fresh host for the next case of a table, after leaving the current scene cleanly.
-    void Fresh();
     /// Writes "Level" and loads the scene; then one frame, so the manager has started.
     /// `bulletFields` are extra AS_Bullet fields of the template (JSON object body).
     void LoadBulletScene(const std::string& objects, int level = 0, const std::string& bulletFields = "",

@@ -73,20 +73,9 @@ void WeaponFixture::SetUp() {
     SceneFixture::SetUp();
 }
 
-namespace {
-// Leave through an empty scene, so every camera and renderer of the test scene is switched off
-// (and leaves the render layer's live lists) before the engine goes away.
-void LeaveScene(eng::Engine& engine) { engine.LoadSceneFromString(R"({"name": "Empty", "objects": []})", "empty.json"); }
-}  // namespace
-
 void WeaponFixture::TearDown() {
-    LeaveScene(engine());
+    LeaveScene();
     SceneFixture::TearDown();
-}
-
-void WeaponFixture::Fresh() {
-    LeaveScene(engine());
-    Restart();
 }
 
 void WeaponFixture::LoadScene(const SceneOptions& o) {

@@ -71,9 +71,8 @@ std::string SceneJson(const SceneOptions& o);
 class WeaponFixture : public longshot::test::SceneFixture {
 public:
     void SetUp() override;
+    /// Leaves the scene cleanly first.
     void TearDown() override;
-    /// A fresh host for the next case of a table (after leaving the current scene cleanly).
-    void Fresh();
 
     /// Loads the scene; the rig starts in the first frame (rifle of "lastId" selected, the dial
     /// disables its Gun). No mission start yet.
