@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Script.h"
+#include "engine/automation/Script.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/runtime/Runtime.h"
@@ -66,8 +66,8 @@ eng::GameObject* FindTarget(eng::Engine& engine, const nlohmann::json& what, std
     return nullptr;
 }
 
-bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::string& error) {
-    eng::Engine& engine = runner.host().engine();
+bool AimAt(const nlohmann::json& step, eng::ScriptRunner& runner, std::string& error) {
+    eng::Engine& engine = runner.engine();
     std::string label;
     eng::GameObject* target = FindTarget(engine, step[AimAtStep], label);
     if (!target) {
@@ -84,7 +84,7 @@ bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::stri
         error = "object " + label + " has no " + part + " collider";
         return false;
     }
-    auto* view = dynamic_cast<FPSController*>(longshot::FindComponentByType(engine, FPSController::kTypeName));
+    auto* view = dynamic_cast<FPSController*>(eng::FindComponentByType(engine, FPSController::kTypeName));
     eng::Camera* cam = view ? view->ViewCamera() : nullptr;
     if (!cam) {
         error = view ? "the view controller has no view camera" : "no FPSController in the scene";
@@ -111,7 +111,7 @@ bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::stri
 }
 
 const bool kRegistered = [] {
-    longshot::ScriptRunner::RegisterStep(AimAtStep, AimAt);
+    eng::ScriptRunner::RegisterStep(AimAtStep, AimAt);
     return true;
 }();
 

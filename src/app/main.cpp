@@ -1,3 +1,0 @@
-#include "app/App.h"
-
-int main(int argc, char** argv) { return longshot::RunApp(argc, argv); }
