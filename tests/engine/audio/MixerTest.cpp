@@ -12,25 +12,14 @@
 #include "engine/audio/Mixer.h"
 #include "engine/backends/null/NullMixer.h"
 #include "engine/runtime/Log.h"
+#include "tests/support/AudioClips.h"
 
 namespace eng {
 namespace {
 
-// A silent clip; rate 1000 Hz makes lengths exact in milliseconds.
-std::shared_ptr<AudioClip> Clip(const std::string& name, double seconds, int channels = 1) {
-    const auto frames = std::size_t(std::lround(seconds * 1000.0));
-    return AudioClip::FromInt16(name, 1000, channels, std::vector<std::int16_t>(frames * std::size_t(channels), 0));
-}
-
-VoiceParams Params(float volume = 1.0f, float pitch = 1.0f, bool loop = false) {
-    VoiceParams p;
-    p.volume = volume;
-    p.pitch = pitch;
-    p.loop = loop;
-    return p;
-}
-
-const glm::quat kNoTurn(glm::vec3(0.0f));
+using longshot::test::kNoTurn;
+using longshot::test::SilentClip;
+using longshot::test::Voice;
 
 // Null mixer whose records are stamped by a clock the test moves, as the engine's game time would.
 class NullMixerTest : public testing::Test {
@@ -68,7 +57,7 @@ TEST_F(NullMixerTest, VoiceEndsWhenLengthOverPitchHasPassed) {
     for (const DurationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << " s at pitch " << c.pitch);
         mixer.ClearRecords();
-        const VoiceId v = mixer.Play(Clip("shot", c.length), Params(1.0f, c.pitch));
+        const VoiceId v = mixer.Play(SilentClip("shot", c.length), Voice(1.0f, c.pitch));
         ASSERT_TRUE(mixer.IsPlaying(v));
         EXPECT_NEAR(mixer.Voice(v)->remaining, c.length / c.recordedPitch, 1e-6);
         ASSERT_EQ(mixer.Plays().size(), 1u);
@@ -84,7 +73,7 @@ TEST_F(NullMixerTest, VoiceEndsWhenLengthOverPitchHasPassed) {
 }
 
 TEST_F(NullMixerTest, PitchChangeMidwayMovesTheEnd) {
-    const VoiceId v = mixer.Play(Clip("music", 1.0), Params());
+    const VoiceId v = mixer.Play(SilentClip("music", 1.0), Voice());
     Step(0.5);
     mixer.SetPitch(v, 0.5f);  // the remaining half of the clip now takes 1 s
     EXPECT_NEAR(mixer.Voice(v)->remaining, 1.0, 1e-9);
@@ -99,7 +88,7 @@ TEST_F(NullMixerTest, PitchChangeMidwayMovesTheEnd) {
 }
 
 TEST_F(NullMixerTest, LoopPlaysUntilStopped) {
-    const VoiceId v = mixer.Play(Clip("music", 0.25), Params(0.3f, 1.0f, true));
+    const VoiceId v = mixer.Play(SilentClip("music", 0.25), Voice(0.3f, 1.0f, true));
     for (int i = 0; i < 1000; ++i) Step(0.1);
     EXPECT_TRUE(mixer.IsPlaying(v));
     EXPECT_LT(mixer.Voice(v)->clipTime, 0.25);
@@ -114,12 +103,12 @@ TEST_F(NullMixerTest, LoopPlaysUntilStopped) {
 
 // Several one-shots of the same clip play over one another; each ends on its own schedule.
 TEST_F(NullMixerTest, VoicesLayer) {
-    auto click = Clip("click", 0.5);
-    const VoiceId a = mixer.Play(click, Params(2.0f));
+    auto click = SilentClip("click", 0.5);
+    const VoiceId a = mixer.Play(click, Voice(2.0f));
     Step(0.2);
-    const VoiceId b = mixer.Play(click, Params(0.5f));
+    const VoiceId b = mixer.Play(click, Voice(0.5f));
     Step(0.2);
-    const VoiceId c = mixer.Play(click, Params(1.0f, 0.5f));
+    const VoiceId c = mixer.Play(click, Voice(1.0f, 0.5f));
     EXPECT_EQ(mixer.PlayingCount(), 3);
     Step(0.1);  // t = 0.5: the first has ended
     EXPECT_FALSE(mixer.IsPlaying(a));
@@ -144,13 +133,13 @@ TEST_F(NullMixerTest, VoicesLayer) {
 }
 
 TEST_F(NullMixerTest, MasterVolumeZeroMutesWithoutStopping) {
-    const VoiceId v = mixer.Play(Clip("coin", 1.0), Params(0.8f));
+    const VoiceId v = mixer.Play(SilentClip("coin", 1.0), Voice(0.8f));
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.8f);
     mixer.SetMasterVolume(0.0f);
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.0f);
     Step(0.9);
     EXPECT_TRUE(mixer.IsPlaying(v));
-    const VoiceId w = mixer.Play(Clip("coin", 1.0), Params());
+    const VoiceId w = mixer.Play(SilentClip("coin", 1.0), Voice());
     EXPECT_TRUE(mixer.IsPlaying(w));  // plays started while muted run too
     Step(0.1);
     EXPECT_FALSE(mixer.IsPlaying(v));  // and end on time
@@ -164,7 +153,7 @@ TEST_F(NullMixerTest, MasterVolumeZeroMutesWithoutStopping) {
 
 TEST_F(NullMixerTest, WithoutListenerNothingIsHeardButVoicesRunOnTime) {
     mixer.SetListener(false, glm::vec3(0.0f), kNoTurn);
-    const VoiceId v = mixer.Play(Clip("heli", 0.5), Params());
+    const VoiceId v = mixer.Play(SilentClip("heli", 0.5), Voice());
     EXPECT_TRUE(mixer.IsPlaying(v));
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.0f);
     Step(0.25);
@@ -175,7 +164,7 @@ TEST_F(NullMixerTest, WithoutListenerNothingIsHeardButVoicesRunOnTime) {
 }
 
 TEST_F(NullMixerTest, VolumeChangesApplyToPlayingVoicesAndAreRecorded) {
-    const VoiceId v = mixer.Play(Clip("coin", 1.0), Params(1.0f));
+    const VoiceId v = mixer.Play(SilentClip("coin", 1.0), Voice(1.0f));
     now = 0.3;
     mixer.SetVolume(v, 0.3f);
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.3f);
@@ -198,7 +187,7 @@ TEST_F(NullMixerTest, VolumeChangesApplyToPlayingVoicesAndAreRecorded) {
 
     // An ended voice's id stays dead: changes are ignored, not recorded, never reach a newer voice.
     mixer.Stop(v);
-    const VoiceId w = mixer.Play(Clip("coin", 1.0), Params(0.7f));
+    const VoiceId w = mixer.Play(SilentClip("coin", 1.0), Voice(0.7f));
     const auto before = mixer.Changes().size();
     mixer.SetVolume(v, 0.1f);
     mixer.SetPitch(v, 0.6f);
@@ -225,24 +214,24 @@ TEST_F(NullMixerTest, SpatialVoicesFadeWithDistance) {
     mixer.SetListener(true, listener, glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
     for (const DistanceCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "distance " << c.distance << " volume " << c.volume);
-        VoiceParams p = Params(c.volume);
+        VoiceParams p = Voice(c.volume);
         p.spatial = true;
         p.minDistance = 2.0f;
         p.maxDistance = 10.0f;
         p.position = listener + glm::vec3(0.0f, 0.0f, c.distance);
-        const VoiceId v = mixer.Play(Clip("zoom", 1.0), p);
+        const VoiceId v = mixer.Play(SilentClip("zoom", 1.0), p);
         EXPECT_NEAR(mixer.OutputGain(v), c.gain, 1e-6f);
         mixer.Stop(v);
     }
     // Moving the voice or the listener changes what is heard; non-spatial voices ignore distance.
-    VoiceParams p = Params();
+    VoiceParams p = Voice();
     p.spatial = true;
     p.minDistance = 1.0f;
     p.maxDistance = 100.0f;
     p.position = glm::vec3(0.0f);
-    const VoiceId spatial = mixer.Play(Clip("zoom", 1.0), p);
+    const VoiceId spatial = mixer.Play(SilentClip("zoom", 1.0), p);
     p.spatial = false;
-    const VoiceId flat = mixer.Play(Clip("zoom", 1.0), p);
+    const VoiceId flat = mixer.Play(SilentClip("zoom", 1.0), p);
     mixer.SetListener(true, glm::vec3(0.0f), kNoTurn);
     EXPECT_FLOAT_EQ(mixer.OutputGain(spatial), 1.0f);
     mixer.SetPosition(spatial, glm::vec3(4.0f, 0.0f, 0.0f));
@@ -254,12 +243,12 @@ TEST_F(NullMixerTest, SpatialVoicesFadeWithDistance) {
 }
 
 TEST_F(NullMixerTest, NullAndEmptyClips) {
-    EXPECT_EQ(mixer.Play(nullptr, Params()), kNoVoice);
+    EXPECT_EQ(mixer.Play(nullptr, Voice()), kNoVoice);
     EXPECT_TRUE(mixer.Plays().empty());
     EXPECT_FALSE(mixer.IsPlaying(kNoVoice));
     // A clip without frames is asked for (and recorded) but has nothing to play, looping or not.
-    const VoiceId once = mixer.Play(Clip("empty", 0.0), Params());
-    const VoiceId loop = mixer.Play(Clip("empty", 0.0), Params(1.0f, 1.0f, true));
+    const VoiceId once = mixer.Play(SilentClip("empty", 0.0), Voice());
+    const VoiceId loop = mixer.Play(SilentClip("empty", 0.0), Voice(1.0f, 1.0f, true));
     EXPECT_NE(once, kNoVoice);
     EXPECT_FALSE(mixer.IsPlaying(once));
     EXPECT_FALSE(mixer.IsPlaying(loop));
@@ -270,7 +259,7 @@ TEST_F(NullMixerTest, OwnClockStampsRecordsWhenNoTimeSourceIsSet) {
     NullMixer own;
     own.Update(1.5);
     own.Update(-1.0);  // ignored
-    own.Play(Clip("shot", 0.1), Params());
+    own.Play(SilentClip("shot", 0.1), Voice());
     ASSERT_EQ(own.Plays().size(), 1u);
     EXPECT_DOUBLE_EQ(own.Plays()[0].startTime, 1.5);
     EXPECT_FALSE(own.HasListener());

@@ -17,6 +17,7 @@
 #include "engine/backends/openal/AudioMixerFactory.h"
 #include "engine/backends/openal/OpenALMixer.h"
 #include "engine/runtime/Log.h"
+#include "tests/support/AudioClips.h"
 
 namespace eng {
 namespace {
@@ -28,21 +29,9 @@ namespace {
     return true;
 }();
 
-// A silent clip; rate 1000 Hz makes lengths exact in milliseconds.
-std::shared_ptr<AudioClip> Clip(const std::string& name, double seconds, int channels = 1) {
-    const auto frames = std::size_t(std::lround(seconds * 1000.0));
-    return AudioClip::FromInt16(name, 1000, channels, std::vector<std::int16_t>(frames * std::size_t(channels), 0));
-}
-
-VoiceParams Params(float volume = 1.0f, float pitch = 1.0f, bool loop = false) {
-    VoiceParams p;
-    p.volume = volume;
-    p.pitch = pitch;
-    p.loop = loop;
-    return p;
-}
-
-const glm::quat kNoTurn(glm::vec3(0.0f));
+using longshot::test::kNoTurn;
+using longshot::test::SilentClip;
+using longshot::test::Voice;
 
 // ---- Choosing the mixer ----
 
@@ -55,7 +44,7 @@ TEST(AudioMixerFactory, NoDeviceGivesOneLineAndAWorkingNullMixer) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].text.find("no audio device, sound is off"), std::string::npos) << log.Lines()[0].text;
 
-    const VoiceId v = mixer->Play(Clip("shot", 0.5), Params(1.0f, 0.5f));
+    const VoiceId v = mixer->Play(SilentClip("shot", 0.5), Voice(1.0f, 0.5f));
     mixer->Update(0.5);
     EXPECT_TRUE(mixer->IsPlaying(v));
     mixer->Update(0.5);
@@ -116,11 +105,11 @@ protected:
 };
 
 TEST_F(OpenALMixerTest, PlayConfiguresASourceAndCachesOneBufferPerClip) {
-    auto shot = Clip("shot", 1.0);
+    auto shot = SilentClip("shot", 1.0);
     auto music = AudioClip::FromFloat("music", 1000, 2, std::vector<float>(2000, 0.25f));
-    const VoiceId a = mixer->Play(shot, Params(2.0f, 0.5f));
-    const VoiceId b = mixer->Play(shot, Params(0.4f));
-    const VoiceId c = mixer->Play(music, Params(1.0f, 1.0f, true));
+    const VoiceId a = mixer->Play(shot, Voice(2.0f, 0.5f));
+    const VoiceId b = mixer->Play(shot, Voice(0.4f));
+    const VoiceId c = mixer->Play(music, Voice(1.0f, 1.0f, true));
     EXPECT_EQ(mixer->BufferCount(), 2);
     EXPECT_EQ(mixer->SourceCount(), 3);
     EXPECT_EQ(SourceI(a, AL_SOURCE_STATE), AL_PLAYING);
@@ -140,7 +129,7 @@ TEST_F(OpenALMixerTest, PlayConfiguresASourceAndCachesOneBufferPerClip) {
 
 TEST_F(OpenALMixerTest, SpatialVoicesUseRightHandedPositionsAndMonoData) {
     auto stereo = AudioClip::FromInt16("engine", 1000, 2, std::vector<std::int16_t>(2000, 100));
-    VoiceParams p = Params();
+    VoiceParams p = Voice();
     p.spatial = true;
     p.position = glm::vec3(1.0f, 2.0f, 3.0f);
     p.minDistance = 2.0f;
@@ -156,7 +145,7 @@ TEST_F(OpenALMixerTest, SpatialVoicesUseRightHandedPositionsAndMonoData) {
     mixer->SetPosition(v, glm::vec3(-4.0f, 0.0f, 7.0f));
     EXPECT_EQ(SourcePosition(v), glm::vec3(-4.0f, 0.0f, -7.0f));
 
-    const VoiceId flat = mixer->Play(stereo, Params());  // the same clip unpositioned keeps stereo
+    const VoiceId flat = mixer->Play(stereo, Voice());  // the same clip unpositioned keeps stereo
     alGetBufferi(ALuint(SourceI(flat, AL_BUFFER)), AL_CHANNELS, &channels);
     EXPECT_EQ(channels, 2);
     EXPECT_EQ(mixer->BufferCount(), 2);
@@ -188,9 +177,9 @@ TEST_F(OpenALMixerTest, ListenerAndMasterVolumeDriveTheListenerGain) {
 }
 
 TEST_F(OpenALMixerTest, VoicesEndByArithmeticAndFreeTheirSources) {
-    auto clip = Clip("shot", 0.2);
-    const VoiceId slow = mixer->Play(clip, Params(1.0f, 0.5f));
-    const VoiceId stopped = mixer->Play(clip, Params());
+    auto clip = SilentClip("shot", 0.2);
+    const VoiceId slow = mixer->Play(clip, Voice(1.0f, 0.5f));
+    const VoiceId stopped = mixer->Play(clip, Voice());
     EXPECT_EQ(mixer->BusySourceCount(), 2);
     mixer->Stop(stopped);
     EXPECT_FALSE(mixer->IsPlaying(stopped));
@@ -205,7 +194,7 @@ TEST_F(OpenALMixerTest, VoicesEndByArithmeticAndFreeTheirSources) {
     EXPECT_EQ(mixer->BusySourceCount(), 0);
 
     // Freed sources are reused; the buffer goes once the clip and its voices are gone.
-    const VoiceId again = mixer->Play(clip, Params());
+    const VoiceId again = mixer->Play(clip, Voice());
     EXPECT_EQ(mixer->SourceCount(), 2);
     mixer->Stop(again);
     clip.reset();
@@ -215,15 +204,15 @@ TEST_F(OpenALMixerTest, VoicesEndByArithmeticAndFreeTheirSources) {
 
 TEST_F(OpenALMixerTest, VoicesBeyondThePoolRunSilentlyWithOneWarning) {
     LogCapture log;
-    auto loop = Clip("loop", 1.0);
+    auto loop = SilentClip("loop", 1.0);
     std::vector<VoiceId> voices;
-    for (int i = 0; i < OpenALMixer::kMaxSources + 3; ++i) voices.push_back(mixer->Play(loop, Params(1.0f, 1.0f, true)));
+    for (int i = 0; i < OpenALMixer::kMaxSources + 3; ++i) voices.push_back(mixer->Play(loop, Voice(1.0f, 1.0f, true)));
     EXPECT_EQ(mixer->SourceCount(), OpenALMixer::kMaxSources);
     for (VoiceId v : voices) EXPECT_TRUE(mixer->IsPlaying(v));
     EXPECT_EQ(mixer->SourceOf(voices.back()), 0u);
     EXPECT_EQ(log.Count(ELogLevel::Warning), 1);
     mixer->Stop(voices.front());
-    EXPECT_NE(mixer->SourceOf(mixer->Play(loop, Params())), 0u);
+    EXPECT_NE(mixer->SourceOf(mixer->Play(loop, Voice())), 0u);
 }
 
 // Two mixers alive at once each keep to their own context.
@@ -234,7 +223,7 @@ TEST_F(OpenALMixerTest, SecondMixerDoesNotDisturbTheFirst) {
     mixer->SetListener(true, glm::vec3(0.0f), kNoTurn);
     EXPECT_FLOAT_EQ(ListenerGain(), 1.0f);
     other.reset();
-    const VoiceId v = mixer->Play(Clip("shot", 1.0), Params(0.6f));
+    const VoiceId v = mixer->Play(SilentClip("shot", 1.0), Voice(0.6f));
     EXPECT_FLOAT_EQ(SourceF(v, AL_GAIN), 0.6f);
 }
 
