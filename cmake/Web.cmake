@@ -16,7 +16,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # emscripten's libc++ 13 has the coroutines under <experimental/coroutine> (see runtime/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-sALLOW_MEMORY_GROWTH=1)
+# Every program links the whole engine, the GL renderer (WebGL 2) and the mixer (OpenAL) included.
+add_link_options(-sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal)
 
 # --- Header-only libraries ------------------------------------------------------------------------
 set(LONGSHOT_WEB_INCLUDE "${CMAKE_BINARY_DIR}/web-include")
