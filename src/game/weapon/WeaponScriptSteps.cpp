@@ -4,6 +4,13 @@
 //   { "aimAt": "Mission2/Target1", "part": "head" }      an object by path
 //   { "aimAt": { "tag": "Enemy" }, "part": "body" }      the first active object with the tag (its root)
 //
+// Its companion "screenPoint" turns nothing: it logs where that collider's centre is on the screen
+// seen through the view camera, in screen pixels with the origin top left (as touches and
+// screenshots are given), so a driver that plays with real touches can steer the view there:
+//
+//   { "screenPoint": { "tag": "Enemy" }, "part": "head" }
+//   -> "screenPoint: Target/Head x 612.4 y 301.9 ahead true"
+//
 // The yaw and pitch (current and targets) are set and written to the look pivot at once, so a shot
 // in the next step already aims there; recoil is cleared (FPSController::FaceTowards). The step fails when the object,
 // its collider of that part or the view controller is missing, or when the view limits keep the
@@ -16,6 +23,7 @@
 #include "app/Script.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "game/weapon/FPSController.h"
 #include "game/weapon/WeaponLiterals.h"
@@ -110,8 +118,36 @@ bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::stri
     return true;
 }
 
+bool ScreenPoint(const nlohmann::json& step, longshot::ScriptRunner& runner, std::string& error) {
+    eng::Engine& engine = runner.host().engine();
+    std::string label;
+    eng::GameObject* target = FindTarget(engine, step[ScreenPointStep], label);
+    if (!target) {
+        error = "no object " + label;
+        return false;
+    }
+    const std::string part = step.value("part", "body");
+    eng::Collider* collider = (part == "head" || part == "body") ? PartCollider(*target, part == "head") : nullptr;
+    if (!collider) {
+        error = "object " + label + " has no " + part + " collider";
+        return false;
+    }
+    auto* view = dynamic_cast<FPSController*>(longshot::FindComponentByType(engine, FPSController::kTypeName));
+    eng::Camera* cam = view ? view->ViewCamera() : nullptr;
+    if (!cam) {
+        error = view ? "the view controller has no view camera" : "no FPSController in the scene";
+        return false;
+    }
+    const Vector3 p = cam->WorldToScreenPoint(collider->bounds().center());
+    const float topLeftY = static_cast<float>(eng::Screen::height()) - p.y;
+    eng::Debug::Log("screenPoint: " + collider->gameObject().Path() + " x " + eng::ToString(p.x) + " y " +
+                    eng::ToString(topLeftY) + " ahead " + (p.z > 0.0f ? "true" : "false"));
+    return true;
+}
+
 const bool kRegistered = [] {
     longshot::ScriptRunner::RegisterStep(AimAtStep, AimAt);
+    longshot::ScriptRunner::RegisterStep(ScreenPointStep, ScreenPoint);
     return true;
 }();
 
