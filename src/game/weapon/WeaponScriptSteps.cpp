@@ -74,12 +74,21 @@ eng::GameObject* FindTarget(eng::Engine& engine, const nlohmann::json& what, std
     return nullptr;
 }
 
-bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::string& error) {
-    eng::Engine& engine = runner.host().engine();
+/// What both steps work on: the figure's part and the view controller with its camera.
+struct AimSubject {
     std::string label;
-    eng::GameObject* target = FindTarget(engine, step[AimAtStep], label);
-    if (!target) {
-        error = "no object " + label;
+    eng::GameObject* target = nullptr;
+    eng::Collider* collider = nullptr;
+    FPSController* view = nullptr;
+    eng::Camera* cam = nullptr;
+};
+
+bool Resolve(const nlohmann::json& step, const char* kind, longshot::ScriptRunner& runner, AimSubject& s,
+             std::string& error) {
+    eng::Engine& engine = runner.host().engine();
+    s.target = FindTarget(engine, step[kind], s.label);
+    if (!s.target) {
+        error = "no object " + s.label;
         return false;
     }
     const std::string part = step.value("part", "body");
@@ -87,60 +96,48 @@ bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::stri
         error = "a part is \"head\" or \"body\", not \"" + part + "\"";
         return false;
     }
-    eng::Collider* collider = PartCollider(*target, part == "head");
-    if (!collider) {
-        error = "object " + label + " has no " + part + " collider";
+    s.collider = PartCollider(*s.target, part == "head");
+    if (!s.collider) {
+        error = "object " + s.label + " has no " + part + " collider";
         return false;
     }
-    auto* view = dynamic_cast<FPSController*>(longshot::FindComponentByType(engine, FPSController::kTypeName));
-    eng::Camera* cam = view ? view->ViewCamera() : nullptr;
-    if (!cam) {
-        error = view ? "the view controller has no view camera" : "no FPSController in the scene";
+    s.view = dynamic_cast<FPSController*>(longshot::FindComponentByType(engine, FPSController::kTypeName));
+    s.cam = s.view ? s.view->ViewCamera() : nullptr;
+    if (!s.cam) {
+        error = s.view ? "the view controller has no view camera" : "no FPSController in the scene";
         return false;
     }
+    return true;
+}
 
-    const float offDegrees = view->FaceTowards(collider->bounds().center());
+bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::string& error) {
+    AimSubject s;
+    if (!Resolve(step, AimAtStep, runner, s, error)) return false;
+    const float offDegrees = s.view->FaceTowards(s.collider->bounds().center());
     if (offDegrees > kAimToleranceDeg) {
-        error = "the view limits keep the camera from facing " + label + " (" + eng::ToString(offDegrees) +
+        error = "the view limits keep the camera from facing " + s.label + " (" + eng::ToString(offDegrees) +
                 " degrees off)";
         return false;
     }
 
     eng::RaycastHit hit;
-    const eng::Transform& ct = cam->transform();
+    const eng::Transform& ct = s.cam->transform();
     eng::Physics::Raycast(ct.position(), ct.forward(), hit);
-    if (!hit.collider || hit.collider->gameObject().root() != target->root())
+    if (!hit.collider || hit.collider->gameObject().root() != s.target->root())
         eng::Debug::LogWarning("aimAt: the aim ray meets " +
                                (hit.collider ? hit.collider->gameObject().Path() : std::string("nothing")) +
-                               " before " + collider->gameObject().Path());
-    eng::Debug::Log("aimAt: " + collider->gameObject().Path() + " yaw " + eng::ToString(view->rotationX) +
-                    " pitch " + eng::ToString(view->rotationY));
+                               " before " + s.collider->gameObject().Path());
+    eng::Debug::Log("aimAt: " + s.collider->gameObject().Path() + " yaw " + eng::ToString(s.view->rotationX) +
+                    " pitch " + eng::ToString(s.view->rotationY));
     return true;
 }
 
 bool ScreenPoint(const nlohmann::json& step, longshot::ScriptRunner& runner, std::string& error) {
-    eng::Engine& engine = runner.host().engine();
-    std::string label;
-    eng::GameObject* target = FindTarget(engine, step[ScreenPointStep], label);
-    if (!target) {
-        error = "no object " + label;
-        return false;
-    }
-    const std::string part = step.value("part", "body");
-    eng::Collider* collider = (part == "head" || part == "body") ? PartCollider(*target, part == "head") : nullptr;
-    if (!collider) {
-        error = "object " + label + " has no " + part + " collider";
-        return false;
-    }
-    auto* view = dynamic_cast<FPSController*>(longshot::FindComponentByType(engine, FPSController::kTypeName));
-    eng::Camera* cam = view ? view->ViewCamera() : nullptr;
-    if (!cam) {
-        error = view ? "the view controller has no view camera" : "no FPSController in the scene";
-        return false;
-    }
-    const Vector3 p = cam->WorldToScreenPoint(collider->bounds().center());
+    AimSubject s;
+    if (!Resolve(step, ScreenPointStep, runner, s, error)) return false;
+    const Vector3 p = s.cam->WorldToScreenPoint(s.collider->bounds().center());
     const float topLeftY = static_cast<float>(eng::Screen::height()) - p.y;
-    eng::Debug::Log("screenPoint: " + collider->gameObject().Path() + " x " + eng::ToString(p.x) + " y " +
+    eng::Debug::Log("screenPoint: " + s.collider->gameObject().Path() + " x " + eng::ToString(p.x) + " y " +
                     eng::ToString(topLeftY) + " ahead " + (p.z > 0.0f ? "true" : "false"));
     return true;
 }
