@@ -4,8 +4,9 @@
 //
 // Automation (what --script is on the desktop) reaches the running game from the page's
 // JavaScript: longshot_web_script(json) plays a script's steps at once against the live game,
-// advancing frames by the fixed step; with Module.longshotManual set, the display refresh draws
-// but no longer advances the game, so a test decides exactly when time passes.
+// advancing frames by the fixed step; with Module.longshotManual set (the page's ?manual), the
+// display refresh no longer advances the game after its first frame, so a test decides exactly
+// when time passes.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -134,8 +135,9 @@ int RunWindowed(const Options& o) {
             w.page.Stop();
             return;
         }
-        if (longshot_web_manual()) {
-            // Only the automation advances the game; the refresh keeps the page's size current.
+        if (longshot_web_manual() && w.reported) {
+            // Only the automation advances the game (after the first frame, which shows the page);
+            // the refresh keeps the page's size current.
             w.BeforeFrame();
             return;
         }
