@@ -41,9 +41,10 @@ const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--no-sandbox"],
 });
-const W = 854, H = 480, DPR = 1.5;  // a phone held sideways, 16:9
+const W = 854, H = 480, DPR = 1;  // a phone held sideways, 16:9 (software GL: keep the pixels few)
 const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: DPR, isMobile: true, hasTouch: true });
 const page = await context.newPage();
+page.setDefaultTimeout(300000);  // every frame the game steps is drawn in software first
 const lines = [];
 page.on("console", (m) => lines.push(m.text()));
 page.on("pageerror", (e) => lines.push("pageerror: " + e.message));
@@ -156,6 +157,8 @@ const startupMs2 = await load();
 await script([{ expectPref: { key: "TotalCurrency", int: coins } }, { expectPref: { key: "level1Clear", text: "true" } }]);
 await page.screenshot({ path: path.join(shots, "6-reloaded.png") });
 console.log(`play_mission: after a reload the store still holds ${coins} coins (first frame ${startupMs2} ms)`);
+const errors = lines.filter((l) => l.startsWith("pageerror:"));
+if (errors.length) console.log("play_mission: the page reported errors:\n  " + errors.join("\n  "));
 await browser.close();
 server.close();
 console.log("play_mission: 1 passed, 0 failed");
