@@ -52,8 +52,16 @@ function(longshot_include_root target source prefix)
   cmake_parse_arguments(R "" "" "EXCLUDE" ${ARGN})
   set(root "${LONGSHOT_INC}/${target}")
   if(NOT R_EXCLUDE)
+    # A folder of links left by an earlier configuration gives way to the link of the folder.
+    if(IS_DIRECTORY "${root}/${prefix}" AND NOT IS_SYMLINK "${root}/${prefix}")
+      file(REMOVE_RECURSE "${root}/${prefix}")
+    endif()
     _longshot_symlink("${CMAKE_SOURCE_DIR}/${source}" "${root}/${prefix}")
   else()
+    # Never write links through a link of the whole folder (that would write into the sources).
+    if(IS_SYMLINK "${root}/${prefix}")
+      file(REMOVE "${root}/${prefix}")
+    endif()
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/${source}"
          "${CMAKE_SOURCE_DIR}/${source}/*.h")
     foreach(h ${headers})
@@ -153,14 +161,22 @@ endfunction()
 
 # Adds a folder outside the layers (tests, checks) to the include-direction table: its files may
 # include their own folder and the folders of the given layers and of every layer below those.
+# FOLDERS adds folders of layers this build does not define (the web build's, on the desktop).
 function(longshot_table_line folder)
-  _longshot_table_line(line ${folder} ${ARGN})
+  cmake_parse_arguments(T "" "" "FOLDERS" ${ARGN})
+  _longshot_table_line(line ${folder} ${T_UNPARSED_ARGUMENTS})
+  foreach(f ${T_FOLDERS})
+    string(APPEND line " ${f}")
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY LONGSHOT_LAYER_TABLE_EXTRA "${line}")
 endfunction()
 
 # "layer FOLDER FOLDER f..." with f the folders of the given layers and every layer below them.
 function(_longshot_table_line out folder)
-  _longshot_closure(below ${ARGN})
+  set(below "")
+  if(ARGN)
+    _longshot_closure(below ${ARGN})
+  endif()
   set(line "layer ${folder} ${folder}")
   foreach(b ${below})
     get_property(f TARGET ${b} PROPERTY LONGSHOT_FOLDER)

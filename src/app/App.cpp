@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/PersistentPrefs.h"
 #include "engine/automation/Script.h"
-#include "engine/backends/sqlite/SqlitePrefsStore.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
@@ -33,9 +33,7 @@ eng::HostOptions HostOptionsFor(const Options& o, bool headless) {
     ho.width = o.width;
     ho.height = o.height;
     ho.seed = o.seed.value_or(eng::kDefaultSeed);
-    const std::string prefs =
-        o.prefsPath.empty() ? eng::SqlitePrefsStore::DefaultPath(game::Identity().productName) : o.prefsPath;
-    ho.prefs = [prefs] { return std::make_unique<eng::SqlitePrefsStore>(prefs); };
+    ho.prefs = [path = o.prefsPath] { return OpenPersistentPrefs(path); };
     return ho;
 }
 

@@ -9,6 +9,8 @@ namespace longshot {
 
 /// A run in a desktop window (the desktop part of the program provides it).
 using WindowedRun = std::function<int(const Options& options)>;
+/// The windowed run of the program's device part: app/desktop (SDL) or, on the web, app/web.
+int RunWindowed(const Options& options);
 
 /// The whole program: parses the command line and runs headless, windowed (through `windowed`;
 /// unset, a windowed run is a start-up error) or one of the one-shot commands.

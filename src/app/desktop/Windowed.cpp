@@ -1,5 +1,4 @@
-#include "app/desktop/Windowed.h"
-
+// The desktop game: an SDL window with the GL renderer, real audio, mouse, keyboard and touch.
 #include <algorithm>
 #include <cstdio>
 
