@@ -139,6 +139,7 @@ public:
         return scopes.back().get();
     }
 
+    std::string document;   // the file being built (named when a limit is passed)
     size_t objects = 0;     // created so far, against the loader's limits
     size_t components = 0;
     bool overLimit = false;
@@ -153,7 +154,7 @@ public:
         components += newComponents;
         if (objects <= SceneBuilder::kMaxObjects && components <= SceneBuilder::kMaxComponents) return true;
         overLimit = true;
-        Fatal(where, "the document creates more than " +
+        Fatal(document.empty() ? where : document, "the document creates more than " +
                          std::to_string(objects > SceneBuilder::kMaxObjects ? SceneBuilder::kMaxObjects
                                                                             : SceneBuilder::kMaxComponents) +
                          (objects > SceneBuilder::kMaxObjects ? " objects" : " components") +
@@ -529,6 +530,7 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const Json& doc, const std::stri
     Detail::SetLive(*scene, false);
     try {
         Builder b(report, *scene);
+        b.document = label;
         b.resolveLive = false;
         Scope* scope = b.NewScope();
         for (const Json& o : doc["objects"])
@@ -559,6 +561,7 @@ GameObject* SceneBuilder::InstantiateTemplate(const std::string& path, Scene& sc
     GameObject* root = nullptr;
     try {
         Builder b(report, staging);
+        b.document = path;
         Scope* scope = b.NewScope();
         Json inst = Json{{"instance", path}};
         root = b.Build(inst, nullptr, scope, "", path, 0);
@@ -667,6 +670,7 @@ LoadReport SceneBuilder::CheckFile(const std::string& path, const std::string& a
             Scene staging("check");
             Detail::SetLive(staging, false);
             Builder b(report, staging);
+            b.document = path;
             Scope* scope = b.NewScope();
             b.Build((*doc)["template"], nullptr, scope, "", path, 0);
             if (report.ok()) b.RunJobs();

@@ -293,7 +293,7 @@ TEST_F(SceneLoaderTest, ADocumentOverTheObjectLimitIsRefused) {
         objects += std::string(i ? "," : "") + R"({ "instance": "templates/Thousand.json", "name": "T)" + std::to_string(i) + R"(" })";
     std::string error;
     EXPECT_FALSE(engine().LoadSceneFromString(SceneWith(objects), "many.json", &error));
-    EXPECT_NE(error.find("the document creates more than 65536 objects (templates expanded), the loader's limit"),
+    EXPECT_NE(error.find("many.json: the document creates more than 65536 objects (templates expanded), the loader's limit"),
               std::string::npos)
         << error;
     EXPECT_EQ(engine().activeScene().name(), "Running");
