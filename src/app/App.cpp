@@ -5,6 +5,7 @@
 
 #include "app/Host.h"
 #include "app/Script.h"
+#include "engine/backends/sqlite/SqlitePrefsStore.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
@@ -115,6 +116,13 @@ int RunApp(int argc, char** argv) {
     if (!o.checkScene.empty()) return CheckScene(o.checkScene);
     if (!o.logFile.empty() && !eng::Debug::SetFile(o.logFile)) {
         std::fprintf(stderr, "longshot: cannot write the log file \"%s\"\n", o.logFile.c_str());
+        return 1;
+    }
+    // A folder or a device named as the store is refused before anything opens (or renames) it.
+    const std::string prefs =
+        o.prefsPath.empty() ? eng::SqlitePrefsStore::DefaultPath(eng::Application::productName()) : o.prefsPath;
+    if (std::string why; !eng::SqlitePrefsStore::CheckPath(prefs, why)) {
+        std::fprintf(stderr, "longshot: the preference store \"%s\" %s\n", prefs.c_str(), why.c_str());
         return 1;
     }
     eng::Debug::SetConsole(true);
