@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "app/Host.h"
+#include "app/PersistentPrefs.h"
 #include "app/Script.h"
-#include "engine/backends/sqlite/SqlitePrefsStore.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
@@ -124,10 +124,8 @@ int RunApp(int argc, char** argv) {
         return 1;
     }
     // A folder or a device named as the store is refused before anything opens (or renames) it.
-    const std::string prefs =
-        o.prefsPath.empty() ? eng::SqlitePrefsStore::DefaultPath(eng::Application::productName()) : o.prefsPath;
-    if (std::string why; !eng::SqlitePrefsStore::CheckPath(prefs, why)) {
-        std::fprintf(stderr, "longshot: the preference store \"%s\" %s\n", prefs.c_str(), why.c_str());
+    if (std::string why; !CheckPersistentPrefs(o.prefsPath, why)) {
+        std::fprintf(stderr, "longshot: %s\n", why.c_str());
         return 1;
     }
     eng::Debug::SetConsole(true);
