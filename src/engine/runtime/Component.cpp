@@ -12,7 +12,7 @@ Component::~Component() {
     if (Engine* e = Engine::Current()) {
         if (mActiveAndEnabled && mCallbacks) e->CallbacksChanged(this, false);
         e->scheduler().StopAll(this);
-        e->scheduler().Cancel(this);
+        e->scheduler().Drop(this);
     }
 }
 

@@ -131,6 +131,7 @@ private:
     uint64_t mEnableFrame = 0;       // frame of the OnEnable that queued Start
     uint64_t mAwakeSeq = 0;          // awake order; the frame loop calls components in this order
     uint32_t mCallbacks = 0;         // Callbacks() taken at awake
+    uint64_t mDestroyFrame = 0;      // frame in (or after) which Destroy was called
     void RefreshActiveAndEnabled();
     /// Records a change of mActiveAndEnabled (the frame loop's callback lists follow it).
     void SetActiveAndEnabled(bool on);

@@ -93,6 +93,10 @@ void Engine::ForEachLive(ECallback callback, F&& f) {
     // Components awoken during the pass wait for the next frame. Callbacks may enable and disable
     // components (inserting into and erasing from this list); the pass then goes on after the
     // last component it called, in awake order, so it sees what a walk over every component would.
+    // A component destroyed earlier in this frame still gets the frame's remaining callbacks,
+    // because it goes away at the end of the frame, not at the Destroy call; one destroyed between
+    // frames gets none.
+    const uint64_t now = TimeState::Get().frame;
     const uint64_t end = gNextAwakeSeq;
     uint64_t version = list.version;
     size_t i = 0;
@@ -100,7 +104,7 @@ void Engine::ForEachLive(ECallback callback, F&& f) {
         const CallbackEntry e = list.entries[i];
         if (e.seq >= end) break;
         auto* c = static_cast<Component*>(Object::Resolve(e.handle));
-        if (c && c->mActiveAndEnabled && c->mStarted && !c->mDestroyPending) f(c);
+        if (c && c->mActiveAndEnabled && c->mStarted && !(c->mDestroyPending && c->mDestroyFrame < now)) f(c);
         if (list.version == version) {
             ++i;
             continue;
@@ -185,7 +189,10 @@ void Engine::Frame(double realDelta) {
 
 void Engine::MarkPending(GameObject* go) {
     go->mDestroyPending = true;
-    for (auto& c : go->components()) c->mDestroyPending = true;
+    for (auto& c : go->components()) {
+        if (!c->mDestroyPending) c->mDestroyFrame = TimeState::Get().frame;
+        c->mDestroyPending = true;
+    }
     for (GameObject* ch : go->children()) MarkPending(ch);
 }
 
@@ -193,7 +200,7 @@ void Engine::DestroyObject(GameObject* go, float delay) {
     if (!go) return;
     if (delay > 0.0f) {
         Ref<GameObject> target(go);
-        mScheduler.Invoke(go, "__destroy", [this, target] {
+        mScheduler.InvokeInternal(go, [this, target] {
             if (GameObject* g = target.Get()) DestroyObject(g, 0.0f);
         }, delay);
         return;
@@ -211,13 +218,14 @@ void Engine::DestroyComponent(Component* c, float delay) {
     }
     if (delay > 0.0f) {
         Ref<Component> target(c);
-        mScheduler.Invoke(c, "__destroy", [this, target] {
+        mScheduler.InvokeInternal(c, [this, target] {
             if (Component* x = target.Get()) DestroyComponent(x, 0.0f);
         }, delay);
         return;
     }
     if (c->mDestroyPending) return;
     c->mDestroyPending = true;
+    c->mDestroyFrame = TimeState::Get().frame;
     mDestroyQueue.push_back(c->GetHandle());
 }
 
@@ -261,7 +269,7 @@ void Engine::DestroyNow(GameObject* go) {
     for (GameObject* g : all)
         for (auto& c : g->components()) {
             mScheduler.StopAll(c.get());
-            mScheduler.Cancel(c.get());
+            mScheduler.Drop(c.get());
         }
     Scene* scene = go->mScene;
     if (go->mParent) {
@@ -274,7 +282,7 @@ void Engine::DestroyNow(GameObject* go) {
     // Delete children first so no object outlives its parent.
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject* g = *it;
-        mScheduler.Cancel(g);
+        mScheduler.Drop(g);
         if (g->mScene) g->mScene->Release(g).reset();
     }
 }
@@ -564,7 +572,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
         for (GameObject* g : all)
             for (auto& c : g->components()) {
                 mScheduler.StopAll(c.get());
-                mScheduler.Cancel(c.get());
+                mScheduler.Drop(c.get());
             }
         mScene.reset();
         mScheduler.Prune();
