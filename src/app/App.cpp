@@ -126,6 +126,11 @@ int RunApp(int argc, char** argv, const WindowedRun& windowed) {
         std::fprintf(stderr, "longshot: cannot write the log file \"%s\"\n", o.logFile.c_str());
         return 1;
     }
+    // A folder or a device named as the store is refused before anything opens (or renames) it.
+    if (std::string why; !CheckPersistentPrefs(o.prefsPath, why)) {
+        std::fprintf(stderr, "longshot: %s\n", why.c_str());
+        return 1;
+    }
     eng::Debug::SetConsole(true);
     if (o.headless || o.autoplay) return RunHeadless(o);
     if (!windowed) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Transform.h"
 
 namespace eng {
@@ -303,15 +304,19 @@ void PhysicsSystem::Sync() {
     const bool structural = mStructureDirty;
     mStructureDirty = false;
     const uint64_t epoch = Transform::Epoch();
+    // Only the transforms changed since the last sync that saw a move are read again; a pose read
+    // from an unchanged transform would come out the same and change nothing.
     const bool moved = structural || epoch != mSyncedEpoch;
+    const auto changed = [&](const Component& c) { return structural || c.transform().ChangedSince(mSeenGeneration); };
     for (Rigidbody* rb : mBodies) {
         rb->ApplySettings();
-        if (moved) SyncBodyPose(*rb);
+        if (moved && changed(*rb)) SyncBodyPose(*rb);
     }
-    for (Collider* c : mColliders) SyncCollider(*c, structural, moved);
+    for (Collider* c : mColliders) SyncCollider(*c, structural, moved && changed(*c));
     for (Joint* j : mJoints) SyncJoint(*j);
     // Syncing reads Transforms and never writes them.
     mSyncedEpoch = epoch;
+    if (moved) mSeenGeneration = Transform::NextChangeGeneration();
 }
 
 // [SECTION] Step
@@ -322,10 +327,18 @@ void PhysicsSystem::FixedStep(float dt) {
     mDeliveringGone.swap(mGoneBodies);
     for (Rigidbody* rb : mBodies) rb->mVelocityBeforeStep = mWorld.Velocity(rb->mBody);
     const std::vector<ContactEvent>& events = mWorld.Step(dt);
+    if (const size_t refused = mWorld.TakeRefusedPairs(); refused > 0 && !mWarnedPairBudget) {
+        mWarnedPairBudget = true;
+        Debug::LogWarning("Physics: more than " + std::to_string(PhysicsWorld::kMaxOverlappingPairs) +
+                          " pairs of objects overlap at once; further overlaps are left out until those "
+                          "objects move (are many bodies stacked in one place?)");
+    }
     WriteBack();
     Deliver(events);
     mDeliveringGone.clear();
 }
+
+void PhysicsSystem::SceneLoaded(Scene&) { mWarnedPairBudget = false; }
 
 void PhysicsSystem::WriteBack() {
     mWriteOrder.clear();
@@ -348,7 +361,8 @@ void PhysicsSystem::WriteBack() {
         rb->mSeenRotation = t.rotation();
         rb->mMovedBySimulation = false;
     }
-    // The colliders of these bodies moved with them; nothing else needs a resync for this.
+    // The colliders of these bodies moved with them; nothing else needs a resync for this. They
+    // stay newer than mSeenGeneration, so the next sync that sees another move checks them too.
     if (synced) mSyncedEpoch = Transform::Epoch();
 }
 
