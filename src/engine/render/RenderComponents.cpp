@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -48,6 +49,28 @@ std::vector<LineRenderer*>& Lines() {
 std::vector<ParticleEmitter*>& Emitters() {
     static std::vector<ParticleEmitter*> v;
     return v;
+}
+
+std::vector<Light*>& Lights() {
+    static std::vector<Light*> v;
+    return v;
+}
+std::vector<RenderSettings*>& Settings() {
+    static std::vector<RenderSettings*> v;
+    return v;
+}
+
+/// The first of `all` whose object is active, in scene order (a walk's FindObjectOfType).
+template <class T>
+T* FirstActive(const std::vector<T*>& all) {
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    std::vector<GameObject*> objects;
+    for (T* t : all)
+        if (t->gameObject().activeInHierarchy() && engine->Owns(&t->gameObject()))
+            objects.push_back(&t->gameObject());
+    GameObject* first = engine->FirstInSceneOrder(objects);
+    return first ? first->GetComponent<T>() : nullptr;
 }
 
 std::shared_ptr<Texture> LoadTextureAsset(const std::string& path) {
@@ -217,6 +240,13 @@ void MeshRenderer::OnEnable() {
 void MeshRenderer::OnDisable() { RemoveLive(Renderers(), this); }
 MeshRenderer::~MeshRenderer() { RemoveLive(Renderers(), this); }
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
+
+Light::Light() { Lights().push_back(this); }
+Light::~Light() { RemoveLive(Lights(), this); }
+Light* Light::First() { return FirstActive(Lights()); }
+RenderSettings::RenderSettings() { Settings().push_back(this); }
+RenderSettings::~RenderSettings() { RemoveLive(Settings(), this); }
+RenderSettings* RenderSettings::First() { return FirstActive(Settings()); }
 
 void Light::Describe(Schema& s) {
     s.Field("lightType", lightType);
