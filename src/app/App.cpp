@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/Host.h"
+#include "app/PersistentPrefs.h"
 #include "app/Script.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Assets.h"
@@ -120,6 +121,11 @@ int RunApp(int argc, char** argv) {
     if (!o.checkScene.empty()) return CheckScene(o.checkScene);
     if (!o.logFile.empty() && !eng::Debug::SetFile(o.logFile)) {
         std::fprintf(stderr, "longshot: cannot write the log file \"%s\"\n", o.logFile.c_str());
+        return 1;
+    }
+    // A folder or a device named as the store is refused before anything opens (or renames) it.
+    if (std::string why; !CheckPersistentPrefs(o.prefsPath, why)) {
+        std::fprintf(stderr, "longshot: %s\n", why.c_str());
         return 1;
     }
     eng::Debug::SetConsole(true);

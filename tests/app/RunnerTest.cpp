@@ -77,6 +77,23 @@ TEST(Runner, StartUpErrorsHaveTheirExitCodes) {
     EXPECT_EQ(RunLongshot({"--headless", "--scene", "Demo", "--script", "/no/such/script.json"}), 1);
 }
 
+TEST(Runner, APreferenceStoreThatIsAFolderIsRefusedAndLeftAlone) {
+    const auto folder = TempDir() / "progress";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "keep.txt") << "the player's own file";
+    std::vector<std::string> args = {"longshot", "--headless", "--scene", "Demo", "--frames", "1", "--prefs", folder.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(longshot::RunApp(static_cast<int>(argv.size()), argv.data()), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    eng::Debug::SetConsole(false);
+    EXPECT_EQ(err, "longshot: the preference store \"" + folder.string() + "\" is a folder, not a preference file\n");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::exists(folder / "keep.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.string() + ".corrupt-1"));
+}
+
 TEST(Runner, CheckSceneReportsEveryProblem) {
     const std::string bad = TempFile("check.json", R"({ "objects": [
         { "name": "A", "components": [ { "type": "NoSuchType" } ] },

@@ -468,6 +468,8 @@ static std::unique_ptr<Scene> BuildFrom(const std::shared_ptr<const Json>& doc, 
 static void ReportLoad(const LoadReport& report, std::string* error) {
     for (const LoadProblem& p : report.problems)
         if (!p.fatal) Debug::LogWarning(p.Text());
+    if (report.ok() && report.omitted > 0)
+        Debug::LogWarning("... and " + std::to_string(report.omitted) + " more problems in the scene file");
     if (!report.ok()) {
         std::string text = report.Summary();
         Debug::LogError("scene load failed:\n" + text);
@@ -649,7 +651,16 @@ void Codec<Prefab>::Read(const Json& j, Prefab& v, FieldContext& ctx) {
             v.path = s;
             v.object = nullptr;
             LoadReport report;
-            if (!SceneBuilder::LoadTemplate(s, report)) ctx.Problem("template \"" + s + "\" could not be loaded: " + report.Summary(), true);
+            if (SceneBuilder::LoadTemplate(s, report)) return;
+            if (!ctx.FieldOptional()) {
+                ctx.Problem("template \"" + TextExcerpt(s) + "\" could not be loaded: " + report.Summary(), true);
+                return;
+            }
+            // Left out, with one warning per template and run (not one per copy of its owner).
+            v = {};
+            if (SceneBuilder::FirstMissing(s))
+                ctx.Problem("template \"" + TextExcerpt(s) + "\" could not be loaded and is left out: " + report.Summary(),
+                            false);
             return;
         }
     }

@@ -3,12 +3,13 @@
 namespace weapon {
 namespace {
 
-// Writes references as handles, so a written object reference names exactly that object.
+// Writes and reads references as handles of live objects, so a reference names exactly that object.
 class HandleContext final : public eng::FieldContext {
 public:
     eng::GameObject* ResolvePath(const std::string&) override { return nullptr; }
     void Problem(const std::string&, bool) override {}
     bool WritesHandles() const override { return true; }
+    bool ReadsHandles() const override { return true; }
 };
 
 }  // namespace
