@@ -16,7 +16,6 @@ Engine::Engine() : mScene(std::make_unique<Scene>("Untitled")), mPersistent(std:
     mPrevious = gCurrent;
     gCurrent = this;
     mAssetRoot = AssetRoot();
-    mBuildList = {"Splash", "MainMenu", "GamePlay"};
     Debug::SetTimeSource([] { return TimeState::Get().time; });
 }
 
@@ -477,13 +476,21 @@ static void ReportLoad(const LoadReport& report, std::string* error) {
     }
 }
 
+void Engine::RecordLoadFailure(const std::string& problems) {
+    ++mFailedLoads;
+    mLastLoadError = problems;
+}
+
 bool Engine::LoadSceneNow(const std::string& nameOrPath, std::string* error) {
     LoadReport report;
     const std::string path = ResolveScenePath(nameOrPath);
     auto doc = SceneBuilder::ParseFile(path, report);
     auto next = BuildFrom(doc, path, mAssetRoot, report);
     ReportLoad(report, error);
-    if (!next || !report.ok()) return false;
+    if (!next || !report.ok()) {
+        RecordLoadFailure(report.Summary());
+        return false;
+    }
     const int idx = BuildIndexOf(next->name());
     next->SetBuildIndex(idx);
     SwitchTo(std::move(next));
@@ -495,7 +502,10 @@ bool Engine::LoadSceneFromString(const std::string& json, const std::string& lab
     auto doc = SceneBuilder::ParseText(json, label, report);
     auto next = BuildFrom(doc, label, mAssetRoot, report);
     ReportLoad(report, error);
-    if (!next || !report.ok()) return false;
+    if (!next || !report.ok()) {
+        RecordLoadFailure(report.Summary());
+        return false;
+    }
     next->SetBuildIndex(BuildIndexOf(next->name()));
     SwitchTo(std::move(next));
     return true;
@@ -508,7 +518,10 @@ void Engine::RequestSceneLoad(const std::string& name) {
 
 void Engine::RequestSceneLoad(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(mBuildList.size())) {
-        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded because it is not in the build list");
+        const std::string problem = "Scene with build index " + std::to_string(buildIndex) +
+                                    " couldn't be loaded because it is not in the build list";
+        Debug::LogError(problem);
+        RecordLoadFailure(problem);
         return;
     }
     RequestSceneLoad(mBuildList[static_cast<size_t>(buildIndex)]);
@@ -523,7 +536,10 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(mBuildList.size())) {
-        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded because it is not in the build list");
+        const std::string problem = "Scene with build index " + std::to_string(buildIndex) +
+                                    " couldn't be loaded because it is not in the build list";
+        Debug::LogError(problem);
+        RecordLoadFailure(problem);
         auto op = std::make_shared<AsyncOperation>();
         op->failed = true;
         op->isDone = true;
@@ -585,6 +601,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
                             mDestroyQueue.end());
     }
     mScene = std::move(next);
+    ++mSceneSwitches;
     TimeState& t = TimeState::Get();
     t.sceneLoadTime = t.time;
     SceneBuilder::ActivateScene(*mScene);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/runtime/Component.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -110,6 +111,40 @@ void FindSchema::OnField(const char* name, FieldAccess& field, bool, const Field
     FieldContext& c = ctx ? *ctx : LiveFieldContext();
     fieldValue = field.Write(c);
     fieldText = field.Print(c);
+}
+
+std::optional<FieldReading> ReadField(Component& c, const std::string& name) {
+    FindSchema fs(name);
+    Visit(c, fs);
+    if (!fs.foundField) return std::nullopt;
+    return FieldReading{std::move(fs.fieldValue), std::move(fs.fieldText)};
+}
+
+bool WriteField(Component& c, const std::string& name, const Json& value) {
+    const Json j = {{name, value}};
+    ReadSchema rs(j, LiveFieldContext());
+    Visit(c, rs);
+    return rs.UnknownKeys().empty();
+}
+
+namespace {
+// Writes and reads object references as handles of live objects, so a written reference names
+// exactly that object.
+class HandleContext final : public FieldContext {
+public:
+    GameObject* ResolvePath(const std::string& path) override { return LiveFieldContext().ResolvePath(path); }
+    void Problem(const std::string& message, bool fatal) override { LiveFieldContext().Problem(message, fatal); }
+    bool WritesHandles() const override { return true; }
+    bool ReadsHandles() const override { return true; }
+};
+}  // namespace
+
+bool WriteObjectField(Component& c, const std::string& name, const GameObject* target) {
+    HandleContext ctx;
+    const Json j = {{name, WriteObjectReference(target, ctx)}};
+    ReadSchema rs(j, ctx);
+    Visit(c, rs);
+    return rs.UnknownKeys().empty();
 }
 
 void FindSchema::OnMethod(const char* name, const MethodCall& m) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -234,6 +235,23 @@ protected:
 private:
     std::string mName;
 };
+
+// ---------------------------------------------------------------------------------------------
+// One field by name: how the script player and tools read and write what a component's Describe
+// lists. Game components reach each other through typed references, not through these.
+
+/// A field's value as JSON (object references as paths) and as the script's text form.
+struct FieldReading {
+    Json value;
+    std::string text;
+};
+/// Reads a field, statics included; nothing when the component lists no field of that name.
+std::optional<FieldReading> ReadField(Component& c, const std::string& name);
+/// Writes a (non-static) field from JSON, object references given as paths in the running scene;
+/// false when the component lists no such field. A value of the wrong type is logged and not set.
+bool WriteField(Component& c, const std::string& name, const Json& value);
+/// Points an object reference field at `target` (null clears it); false when there is no such field.
+bool WriteObjectField(Component& c, const std::string& name, const GameObject* target);
 
 // ---------------------------------------------------------------------------------------------
 // Codecs

@@ -1,12 +1,14 @@
 #include "app/PersistentPrefs.h"
 
 #include "engine/backends/sqlite/SqlitePrefsStore.h"
-#include "engine/runtime/Application.h"
+#include "game/core/GameIdentity.h"
 
 namespace longshot {
 
+// The web build has its own (app/web/PersistentPrefs.cpp).
+
 static std::string StorePath(const std::string& path) {
-    return path.empty() ? eng::SqlitePrefsStore::DefaultPath(eng::Application::productName()) : path;
+    return path.empty() ? eng::SqlitePrefsStore::DefaultPath(game::Identity().productName) : path;
 }
 
 std::unique_ptr<eng::PrefsStore> OpenPersistentPrefs(const std::string& path) {
