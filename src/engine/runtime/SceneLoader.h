@@ -20,6 +20,9 @@
 // their creation callbacks run in document order. Problems name file, object path, component and
 // field; unknown keys and mistyped values are warnings that keep the default; malformed JSON,
 // excessive nesting or size, unknown component types and unresolvable references fail the load.
+// After the fields, every component's OnValidate runs in document order (before any creation
+// callback): it may derive values from the settings, warn about bad ones and leave notes about
+// what it computed, which --check-scene prints.
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +40,8 @@ struct LoadProblem {
 
 struct LoadReport {
     std::vector<LoadProblem> problems;
+    /// Remarks of the validation step (values it prepared); never fatal, not in Summary.
+    std::vector<LoadProblem> notes;
     bool ok() const;
     std::string Summary() const;  ///< every problem, one per line
 };
