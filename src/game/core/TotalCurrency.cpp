@@ -50,6 +50,9 @@ void TotalCurrency::Describe(eng::Schema& s) {
 
 void TotalCurrency::Start() {
     Static = this;
+    // A count still running belonged to the display of an earlier scene; this one starts at 0 / 0
+    // and would show 0 instead of the balance.
+    cashCounterBool = false;
     eng::Time::SetTimeScale(1.0f);
     UpdateCurrency();
     eng::Debug::Log(core_literals::CurrencyStartLog);
@@ -93,10 +96,13 @@ void TotalCurrency::UpdateCurrency() {
 void TotalCurrency::ClearCurrency() { eng::PlayerPrefs::DeleteAll(); }
 
 void TotalCurrency::updateCash() {
+    // Each step moves from the number shown now, so a step with no time passing would still close
+    // in on the target: while time stands still the count waits instead.
+    if (eng::Time::deltaTime() <= 0.0f) return;
     lerp += eng::Time::deltaTime() / duration;
-    const float k = std::clamp(lerp, 0.0f, 1.0f);
-    const float from = static_cast<float>(score), to = static_cast<float>(scoretemp);
-    score = static_cast<int>(from + (to - from) * k);
+    // In double, so that balances beyond float's 24 bits still arrive exactly.
+    const double k = std::clamp(static_cast<double>(lerp), 0.0, 1.0);
+    score = static_cast<int>(score + (static_cast<double>(scoretemp) - score) * k);
     eng::Text* t = TotalCurrencytext.Get();
     if (t) t->SetText(std::to_string(score));
     if (t)

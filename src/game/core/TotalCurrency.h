@@ -7,7 +7,8 @@
 // Each frame of a count moves `score` by lerp (which grows by the scaled frame time / duration)
 // toward scoretemp, truncating, so the number covers most of the distance early and closes in: a
 // count up shows one below its target until lerp reaches 1. The count ends in the frame lerp
-// reaches 1, with the target shown, so the text keeps showing the stored balance afterwards.
+// reaches 1, with the target shown, so the text keeps showing the stored balance afterwards; a
+// count cut short by a scene load ends when the next scene's display starts.
 //
 // The balance stays between 0 and the largest int: a change that would leave that range is
 // clamped, with a warning, instead of wrapping around or going negative.
