@@ -8,6 +8,13 @@ constexpr float kBackOvershoot = 1.70158f;
 constexpr float kBackOvershootInOut = kBackOvershoot * 1.525f;  // 2.5949095
 
 float Pow2(float x) { return std::pow(2.0f, x); }
+
+/// Every OutIn: the Out half to the middle value, then the In half from there.
+template <Equations::Equation Out, Equations::Equation In>
+float OutIn(float t, float b, float c, float d) {
+    if (t < d / 2.0f) return Out(t * 2.0f, b, c / 2.0f, d);
+    return In(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
+}
 }  // namespace
 
 const char* EaseName(Ease ease) {
@@ -33,10 +40,7 @@ float Equations::EaseInOutQuad(float t, float b, float c, float d) {
     t -= 1.0f;
     return -c / 2.0f * (t * (t - 2.0f) - 1.0f) + b;
 }
-float Equations::EaseOutInQuad(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutQuad(t * 2.0f, b, c / 2.0f, d);
-    return EaseInQuad(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInQuad(float t, float b, float c, float d) { return OutIn<EaseOutQuad, EaseInQuad>(t, b, c, d); }
 
 // --- Cubic -----------------------------------------------------------------------------------
 float Equations::EaseInCubic(float t, float b, float c, float d) {
@@ -53,10 +57,7 @@ float Equations::EaseInOutCubic(float t, float b, float c, float d) {
     t -= 2.0f;
     return c / 2.0f * (t * t * t + 2.0f) + b;
 }
-float Equations::EaseOutInCubic(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutCubic(t * 2.0f, b, c / 2.0f, d);
-    return EaseInCubic(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInCubic(float t, float b, float c, float d) { return OutIn<EaseOutCubic, EaseInCubic>(t, b, c, d); }
 
 // --- Quart -----------------------------------------------------------------------------------
 float Equations::EaseInQuart(float t, float b, float c, float d) {
@@ -73,10 +74,7 @@ float Equations::EaseInOutQuart(float t, float b, float c, float d) {
     t -= 2.0f;
     return -c / 2.0f * (t * t * t * t - 2.0f) + b;
 }
-float Equations::EaseOutInQuart(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutQuart(t * 2.0f, b, c / 2.0f, d);
-    return EaseInQuart(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInQuart(float t, float b, float c, float d) { return OutIn<EaseOutQuart, EaseInQuart>(t, b, c, d); }
 
 // --- Quint -----------------------------------------------------------------------------------
 float Equations::EaseInQuint(float t, float b, float c, float d) {
@@ -93,10 +91,7 @@ float Equations::EaseInOutQuint(float t, float b, float c, float d) {
     t -= 2.0f;
     return c / 2.0f * (t * t * t * t * t + 2.0f) + b;
 }
-float Equations::EaseOutInQuint(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutQuint(t * 2.0f, b, c / 2.0f, d);
-    return EaseInQuint(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInQuint(float t, float b, float c, float d) { return OutIn<EaseOutQuint, EaseInQuint>(t, b, c, d); }
 
 // --- Sine ------------------------------------------------------------------------------------
 float Equations::EaseInSine(float t, float b, float c, float d) {
@@ -106,10 +101,7 @@ float Equations::EaseOutSine(float t, float b, float c, float d) { return c * st
 float Equations::EaseInOutSine(float t, float b, float c, float d) {
     return -c / 2.0f * (std::cos(kPi * t / d) - 1.0f) + b;
 }
-float Equations::EaseOutInSine(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutSine(t * 2.0f, b, c / 2.0f, d);
-    return EaseInSine(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInSine(float t, float b, float c, float d) { return OutIn<EaseOutSine, EaseInSine>(t, b, c, d); }
 
 // --- Expo ------------------------------------------------------------------------------------
 float Equations::EaseInExpo(float t, float b, float c, float d) {
@@ -125,10 +117,7 @@ float Equations::EaseInOutExpo(float t, float b, float c, float d) {
     if (t < 1.0f) return c / 2.0f * Pow2(10.0f * (t - 1.0f)) + b - c * 0.0005f;
     return c / 2.0f * 1.0005f * (-Pow2(-10.0f * (t - 1.0f)) + 2.0f) + b;
 }
-float Equations::EaseOutInExpo(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutExpo(t * 2.0f, b, c / 2.0f, d);
-    return EaseInExpo(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInExpo(float t, float b, float c, float d) { return OutIn<EaseOutExpo, EaseInExpo>(t, b, c, d); }
 
 // --- Circ ------------------------------------------------------------------------------------
 float Equations::EaseInCirc(float t, float b, float c, float d) {
@@ -145,10 +134,7 @@ float Equations::EaseInOutCirc(float t, float b, float c, float d) {
     t -= 2.0f;
     return c / 2.0f * (std::sqrt(1.0f - t * t) + 1.0f) + b;
 }
-float Equations::EaseOutInCirc(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutCirc(t * 2.0f, b, c / 2.0f, d);
-    return EaseInCirc(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInCirc(float t, float b, float c, float d) { return OutIn<EaseOutCirc, EaseInCirc>(t, b, c, d); }
 
 // --- Elastic ---------------------------------------------------------------------------------
 float Equations::EaseInElastic(float t, float b, float c, float d) {
@@ -178,10 +164,7 @@ float Equations::EaseInOutElastic(float t, float b, float c, float d) {
     if (t < 0.0f) return -0.5f * (c * Pow2(10.0f * t) * std::sin((t * d - s) * (2.0f * kPi) / p)) + b;
     return c * Pow2(-10.0f * t) * std::sin((t * d - s) * (2.0f * kPi) / p) * 0.5f + c + b;
 }
-float Equations::EaseOutInElastic(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutElastic(t * 2.0f, b, c / 2.0f, d);
-    return EaseInElastic(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInElastic(float t, float b, float c, float d) { return OutIn<EaseOutElastic, EaseInElastic>(t, b, c, d); }
 
 // --- Back ------------------------------------------------------------------------------------
 float Equations::EaseInBack(float t, float b, float c, float d) {
@@ -201,10 +184,7 @@ float Equations::EaseInOutBack(float t, float b, float c, float d) {
     t -= 2.0f;
     return c / 2.0f * (t * t * ((s + 1.0f) * t + s) + 2.0f) + b;
 }
-float Equations::EaseOutInBack(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutBack(t * 2.0f, b, c / 2.0f, d);
-    return EaseInBack(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInBack(float t, float b, float c, float d) { return OutIn<EaseOutBack, EaseInBack>(t, b, c, d); }
 
 // --- Bounce ----------------------------------------------------------------------------------
 float Equations::EaseOutBounce(float t, float b, float c, float d) {
@@ -226,26 +206,13 @@ float Equations::EaseInOutBounce(float t, float b, float c, float d) {
     if (t < d / 2.0f) return EaseInBounce(t * 2.0f, 0.0f, c, d) * 0.5f + b;
     return EaseOutBounce(t * 2.0f - d, 0.0f, c, d) * 0.5f + c * 0.5f + b;
 }
-float Equations::EaseOutInBounce(float t, float b, float c, float d) {
-    if (t < d / 2.0f) return EaseOutBounce(t * 2.0f, b, c / 2.0f, d);
-    return EaseInBounce(t * 2.0f - d, b + c / 2.0f, c / 2.0f, d);
-}
+float Equations::EaseOutInBounce(float t, float b, float c, float d) { return OutIn<EaseOutBounce, EaseInBounce>(t, b, c, d); }
 
 // --- Table -----------------------------------------------------------------------------------
 const Equations::Equation* Equations::methods() {
-    static const Equation table[kEaseCount] = {
-        EaseNone,
-        EaseInQuad,    EaseOutQuad,    EaseInOutQuad,    EaseOutInQuad,
-        EaseInCubic,   EaseOutCubic,   EaseInOutCubic,   EaseOutInCubic,
-        EaseInQuart,   EaseOutQuart,   EaseInOutQuart,   EaseOutInQuart,
-        EaseInQuint,   EaseOutQuint,   EaseInOutQuint,   EaseOutInQuint,
-        EaseInSine,    EaseOutSine,    EaseInOutSine,    EaseOutInSine,
-        EaseInExpo,    EaseOutExpo,    EaseInOutExpo,    EaseOutInExpo,
-        EaseInCirc,    EaseOutCirc,    EaseInOutCirc,    EaseOutInCirc,
-        EaseInElastic, EaseOutElastic, EaseInOutElastic, EaseOutInElastic,
-        EaseInBack,    EaseOutBack,    EaseInOutBack,    EaseOutInBack,
-        EaseInBounce,  EaseOutBounce,  EaseInOutBounce,  EaseOutInBounce,
-    };
+#define ORVEX_EASE_EQUATION(name, equation) &equation,
+    static const Equation table[kEaseCount] = {ORVEX_EASES(ORVEX_EASE_EQUATION)};
+#undef ORVEX_EASE_EQUATION
     return table;
 }
 

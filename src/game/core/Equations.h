@@ -10,18 +10,23 @@
 #include "engine/runtime/Math.h"
 #include "engine/runtime/Schema.h"
 
+/// The 41 eases in their order (scene files may give the number), each with its equation:
+/// Linear, then In, Out, InOut and OutIn of Quad, Cubic, Quart, Quint, Sine, Expo, Circ, Elastic,
+/// Back and Bounce.
+#define ORVEX_EASES(X)                                                                                  \
+    X(Linear, EaseNone)                                                                             \
+    ORVEX_EASE_FAMILY(X, Quad) ORVEX_EASE_FAMILY(X, Cubic) ORVEX_EASE_FAMILY(X, Quart)              \
+    ORVEX_EASE_FAMILY(X, Quint) ORVEX_EASE_FAMILY(X, Sine) ORVEX_EASE_FAMILY(X, Expo)               \
+    ORVEX_EASE_FAMILY(X, Circ) ORVEX_EASE_FAMILY(X, Elastic) ORVEX_EASE_FAMILY(X, Back)             \
+    ORVEX_EASE_FAMILY(X, Bounce)
+/// One family's four eases (EaseInQuad, EaseOutQuad, EaseInOutQuad, EaseOutInQuad, ...).
+#define ORVEX_EASE_FAMILY(X, F) \
+    X(EaseIn##F, EaseIn##F) X(EaseOut##F, EaseOut##F) X(EaseInOut##F, EaseInOut##F) X(EaseOutIn##F, EaseOutIn##F)
+
 enum class Ease {
-    Linear,
-    EaseInQuad, EaseOutQuad, EaseInOutQuad, EaseOutInQuad,
-    EaseInCubic, EaseOutCubic, EaseInOutCubic, EaseOutInCubic,
-    EaseInQuart, EaseOutQuart, EaseInOutQuart, EaseOutInQuart,
-    EaseInQuint, EaseOutQuint, EaseInOutQuint, EaseOutInQuint,
-    EaseInSine, EaseOutSine, EaseInOutSine, EaseOutInSine,
-    EaseInExpo, EaseOutExpo, EaseInOutExpo, EaseOutInExpo,
-    EaseInCirc, EaseOutCirc, EaseInOutCirc, EaseOutInCirc,
-    EaseInElastic, EaseOutElastic, EaseInOutElastic, EaseOutInElastic,
-    EaseInBack, EaseOutBack, EaseInOutBack, EaseOutInBack,
-    EaseInBounce, EaseOutBounce, EaseInOutBounce, EaseOutInBounce,
+#define ORVEX_EASE_VALUE(name, equation) name,
+    ORVEX_EASES(ORVEX_EASE_VALUE)
+#undef ORVEX_EASE_VALUE
 };
 
 /// Number of Ease values.
@@ -86,24 +91,6 @@ public:
     static float EaseOutInBounce(float t, float b, float c, float d);
 };
 
-ENG_ENUM_NAMES(Ease, {"Linear", Ease::Linear},
-               {"EaseInQuad", Ease::EaseInQuad}, {"EaseOutQuad", Ease::EaseOutQuad},
-               {"EaseInOutQuad", Ease::EaseInOutQuad}, {"EaseOutInQuad", Ease::EaseOutInQuad},
-               {"EaseInCubic", Ease::EaseInCubic}, {"EaseOutCubic", Ease::EaseOutCubic},
-               {"EaseInOutCubic", Ease::EaseInOutCubic}, {"EaseOutInCubic", Ease::EaseOutInCubic},
-               {"EaseInQuart", Ease::EaseInQuart}, {"EaseOutQuart", Ease::EaseOutQuart},
-               {"EaseInOutQuart", Ease::EaseInOutQuart}, {"EaseOutInQuart", Ease::EaseOutInQuart},
-               {"EaseInQuint", Ease::EaseInQuint}, {"EaseOutQuint", Ease::EaseOutQuint},
-               {"EaseInOutQuint", Ease::EaseInOutQuint}, {"EaseOutInQuint", Ease::EaseOutInQuint},
-               {"EaseInSine", Ease::EaseInSine}, {"EaseOutSine", Ease::EaseOutSine},
-               {"EaseInOutSine", Ease::EaseInOutSine}, {"EaseOutInSine", Ease::EaseOutInSine},
-               {"EaseInExpo", Ease::EaseInExpo}, {"EaseOutExpo", Ease::EaseOutExpo},
-               {"EaseInOutExpo", Ease::EaseInOutExpo}, {"EaseOutInExpo", Ease::EaseOutInExpo},
-               {"EaseInCirc", Ease::EaseInCirc}, {"EaseOutCirc", Ease::EaseOutCirc},
-               {"EaseInOutCirc", Ease::EaseInOutCirc}, {"EaseOutInCirc", Ease::EaseOutInCirc},
-               {"EaseInElastic", Ease::EaseInElastic}, {"EaseOutElastic", Ease::EaseOutElastic},
-               {"EaseInOutElastic", Ease::EaseInOutElastic}, {"EaseOutInElastic", Ease::EaseOutInElastic},
-               {"EaseInBack", Ease::EaseInBack}, {"EaseOutBack", Ease::EaseOutBack},
-               {"EaseInOutBack", Ease::EaseInOutBack}, {"EaseOutInBack", Ease::EaseOutInBack},
-               {"EaseInBounce", Ease::EaseInBounce}, {"EaseOutBounce", Ease::EaseOutBounce},
-               {"EaseInOutBounce", Ease::EaseInOutBounce}, {"EaseOutInBounce", Ease::EaseOutInBounce});
+#define ORVEX_EASE_NAME(name, equation) {#name, Ease::name},
+ENG_ENUM_NAMES(Ease, ORVEX_EASES(ORVEX_EASE_NAME));
+#undef ORVEX_EASE_NAME

@@ -39,9 +39,6 @@ void OrvexAction::OnValidate(eng::ValidationContext& ctx) {
                  core_literals::DualScriptCallName + "\", so it never runs by script call");
 }
 
-// Also for actions added by code: raising its own script call from its handler would never end.
-void OrvexAction::Awake() { GuardSelfCall(); }
-
 void OrvexAction::OnEnable() {
     if (SelectionState == ActionState::WhenEnabled) ProcessAction();
     OrvexEvents::OrvexActionCall.Subscribe<&OrvexAction::OnOrvexEvent>(this);
@@ -54,7 +51,17 @@ void OrvexAction::OnDisable() {
 
 void OrvexAction::OnOrvexEvent(const OrvexSender& sender, const OrvexEventArgs&) {
     const auto* text = std::get_if<std::string>(&sender);
-    if (SelectionState == ActionState::ScriptCall && text && *text == ScriptName) ProcessAction();
+    if (SelectionState != ActionState::ScriptCall || !text || *text != ScriptName) return;
+    // Actions that call each other by script call (or one set up by code to call itself) would
+    // recurse without end: a call that comes back while this action runs is dropped.
+    if (mInScriptCall) {
+        eng::Debug::LogWarning(gameObject().Path() + ": OrvexAction: script call \"" + *text +
+                               "\" came back to it while it ran; ignored");
+        return;
+    }
+    mInScriptCall = true;
+    ProcessAction();
+    mInScriptCall = false;
 }
 
 void OrvexAction::Touched(eng::GameObject* other, ActionState notification) {

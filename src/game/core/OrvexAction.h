@@ -9,7 +9,8 @@
 // object is switched off (WhenDisabled) with a delay never runs.
 //
 // An action that both listens for a script call and raises one would call itself; the set-up
-// check renames its ScriptName to "Dual Script Call Wont Work", which nothing sends.
+// check renames its ScriptName to "Dual Script Call Wont Work", which nothing sends. Actions that
+// call each other in a ring are stopped where the call comes back to an action that is running.
 #include <string>
 #include <vector>
 
@@ -51,7 +52,6 @@ public:
 
     void Describe(eng::Schema& s) override;
     void OnValidate(eng::ValidationContext& ctx) override;
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnTriggerEnter(eng::Collider& other) override;
@@ -65,6 +65,7 @@ public:
     void OnOrvexEvent(const OrvexSender& sender, const OrvexEventArgs& args);
 
 private:
+    bool mInScriptCall = false;  // running the action of a script call (synchronously)
     /// Renames ScriptName when this action would call itself; true when it did.
     bool GuardSelfCall();
     void Touched(eng::GameObject* other, ActionState notification);

@@ -62,6 +62,14 @@ public:
         RemoveEntry(Make<Handler>(receiver));
     }
 
+    /// Subscribe (on) or Unsubscribe (off): one list serves a component's activation and
+    /// deactivation.
+    template <auto Handler>
+    void Link(ReceiverOf<Handler>* receiver, bool on) {
+        if (on) Subscribe<Handler>(receiver);
+        else Unsubscribe<Handler>(receiver);
+    }
+
     /// Calls every subscribed handler in order.
     void Raise(const OrvexSender& sender = {}) const;
     void Raise(const std::string& text) const { Raise(OrvexSender(text)); }

@@ -44,20 +44,16 @@ void SoundController::Awake() {
         }
 }
 
-void SoundController::OnEnable() {
-    OrvexEvents::PlaySingleShotSound.Subscribe<&SoundController::playSingleShotSoundFromName>(this);
-    OrvexEvents::PlayLoopSound.Subscribe<&SoundController::playLoopSoundFromName>(this);
-    OrvexEvents::StopLoopSound.Subscribe<&SoundController::stopLoopSoundFromName>(this);
-    OrvexEvents::playSound.Subscribe<&SoundController::StartMusic>(this);
-    OrvexEvents::MuteSound.Subscribe<&SoundController::StopMusic>(this);
-}
+void SoundController::OnEnable() { Listen(true); }
 
-void SoundController::OnDisable() {
-    OrvexEvents::PlaySingleShotSound.Unsubscribe<&SoundController::playSingleShotSoundFromName>(this);
-    OrvexEvents::PlayLoopSound.Unsubscribe<&SoundController::playLoopSoundFromName>(this);
-    OrvexEvents::StopLoopSound.Unsubscribe<&SoundController::stopLoopSoundFromName>(this);
-    OrvexEvents::playSound.Unsubscribe<&SoundController::StartMusic>(this);
-    OrvexEvents::MuteSound.Unsubscribe<&SoundController::StopMusic>(this);
+void SoundController::OnDisable() { Listen(false); }
+
+void SoundController::Listen(bool on) {
+    OrvexEvents::PlaySingleShotSound.Link<&SoundController::playSingleShotSoundFromName>(this, on);
+    OrvexEvents::PlayLoopSound.Link<&SoundController::playLoopSoundFromName>(this, on);
+    OrvexEvents::StopLoopSound.Link<&SoundController::stopLoopSoundFromName>(this, on);
+    OrvexEvents::playSound.Link<&SoundController::StartMusic>(this, on);
+    OrvexEvents::MuteSound.Link<&SoundController::StopMusic>(this, on);
 }
 
 void SoundController::playSingleShotSoundFromName(const OrvexSender& sender, const OrvexEventArgs&) {

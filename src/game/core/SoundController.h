@@ -64,5 +64,7 @@ public:
     void StopSounds() {}
 
 private:
+    /// Subscribes (on) or unsubscribes every handler.
+    void Listen(bool on);
     void PlaySingleSoundFromAuidoSourceList(const std::shared_ptr<eng::AudioClip>& clip, float volume);
 };
