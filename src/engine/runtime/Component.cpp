@@ -11,7 +11,7 @@ namespace eng {
 Component::~Component() {
     if (Engine* e = Engine::Current()) {
         e->scheduler().StopAll(this);
-        e->scheduler().Cancel(this);
+        e->scheduler().Drop(this);
     }
 }
 

@@ -127,6 +127,7 @@ private:
     bool mStarted = false;
     bool mDestroyed = false;         // OnDestroy ran
     uint64_t mEnableFrame = 0;       // frame of the OnEnable that queued Start
+    uint64_t mDestroyFrame = 0;      // frame in (or after) which Destroy was called
     void RefreshActiveAndEnabled();
 };
 

@@ -52,11 +52,15 @@ void Engine::QueueStart(Component* c) {
 
 template <class F>
 void Engine::ForEachLive(F&& f) {
-    // Take the count once: components awoken during the pass wait for the next frame.
+    // Take the count once: components awoken during the pass wait for the next frame. A component
+    // destroyed earlier in this frame still gets the frame's remaining callbacks, because it goes
+    // away at the end of the frame, not at the Destroy call; one destroyed between frames gets none.
+    const uint64_t now = TimeState::Get().frame;
     const size_t n = mComponents.size();
     for (size_t i = 0; i < n; ++i) {
         auto* c = static_cast<Component*>(Object::Resolve(mComponents[i]));
-        if (!c || !c->mActiveAndEnabled || !c->mStarted || c->mDestroyPending) continue;
+        if (!c || !c->mActiveAndEnabled || !c->mStarted) continue;
+        if (c->mDestroyPending && c->mDestroyFrame < now) continue;
         f(c);
     }
 }
@@ -145,7 +149,10 @@ void Engine::Compact() {
 
 void Engine::MarkPending(GameObject* go) {
     go->mDestroyPending = true;
-    for (auto& c : go->components()) c->mDestroyPending = true;
+    for (auto& c : go->components()) {
+        if (!c->mDestroyPending) c->mDestroyFrame = TimeState::Get().frame;
+        c->mDestroyPending = true;
+    }
     for (GameObject* ch : go->children()) MarkPending(ch);
 }
 
@@ -153,7 +160,7 @@ void Engine::DestroyObject(GameObject* go, float delay) {
     if (!go) return;
     if (delay > 0.0f) {
         Ref<GameObject> target(go);
-        mScheduler.Invoke(go, "__destroy", [this, target] {
+        mScheduler.InvokeInternal(go, [this, target] {
             if (GameObject* g = target.Get()) DestroyObject(g, 0.0f);
         }, delay);
         return;
@@ -171,13 +178,14 @@ void Engine::DestroyComponent(Component* c, float delay) {
     }
     if (delay > 0.0f) {
         Ref<Component> target(c);
-        mScheduler.Invoke(c, "__destroy", [this, target] {
+        mScheduler.InvokeInternal(c, [this, target] {
             if (Component* x = target.Get()) DestroyComponent(x, 0.0f);
         }, delay);
         return;
     }
     if (c->mDestroyPending) return;
     c->mDestroyPending = true;
+    c->mDestroyFrame = TimeState::Get().frame;
     mDestroyQueue.push_back(c->GetHandle());
 }
 
@@ -221,7 +229,7 @@ void Engine::DestroyNow(GameObject* go) {
     for (GameObject* g : all)
         for (auto& c : g->components()) {
             mScheduler.StopAll(c.get());
-            mScheduler.Cancel(c.get());
+            mScheduler.Drop(c.get());
         }
     Scene* scene = go->mScene;
     if (go->mParent) {
@@ -234,7 +242,7 @@ void Engine::DestroyNow(GameObject* go) {
     // Delete children first so no object outlives its parent.
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject* g = *it;
-        mScheduler.Cancel(g);
+        mScheduler.Drop(g);
         if (g->mScene) g->mScene->Release(g).reset();
     }
 }
@@ -501,7 +509,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
         for (GameObject* g : all)
             for (auto& c : g->components()) {
                 mScheduler.StopAll(c.get());
-                mScheduler.Cancel(c.get());
+                mScheduler.Drop(c.get());
             }
         const std::string oldName = mScene->name();
         mScene.reset();

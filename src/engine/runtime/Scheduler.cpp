@@ -21,7 +21,20 @@ uint64_t Scheduler::Invoke(Object* owner, std::string name, std::function<void()
     return mCalls.back().id;
 }
 
+uint64_t Scheduler::InvokeInternal(Object* owner, std::function<void()> fn, double delay) {
+    const uint64_t id = Invoke(owner, {}, std::move(fn), delay);
+    mCalls.back().internal = true;
+    return id;
+}
+
 void Scheduler::Cancel(Object* owner) {
+    if (!owner) return;
+    const Handle h = owner->GetHandle();
+    for (Call& c : mCalls)
+        if (c.owner == h && !c.internal) c.cancelled = true;
+}
+
+void Scheduler::Drop(Object* owner) {
     if (!owner) return;
     const Handle h = owner->GetHandle();
     for (Call& c : mCalls)
@@ -32,20 +45,20 @@ void Scheduler::Cancel(Object* owner, const std::string& name) {
     if (!owner) return;
     const Handle h = owner->GetHandle();
     for (Call& c : mCalls)
-        if (c.owner == h && c.name == name) c.cancelled = true;
+        if (c.owner == h && !c.internal && c.name == name) c.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(const Object* owner) const {
     if (!owner) return false;
     const Handle h = owner->GetHandle();
-    return std::any_of(mCalls.begin(), mCalls.end(), [&](const Call& c) { return !c.cancelled && c.owner == h; });
+    return std::any_of(mCalls.begin(), mCalls.end(), [&](const Call& c) { return !c.cancelled && !c.internal && c.owner == h; });
 }
 
 bool Scheduler::IsInvoking(const Object* owner, const std::string& name) const {
     if (!owner) return false;
     const Handle h = owner->GetHandle();
     return std::any_of(mCalls.begin(), mCalls.end(),
-                       [&](const Call& c) { return !c.cancelled && c.owner == h && c.name == name; });
+                       [&](const Call& c) { return !c.cancelled && !c.internal && c.owner == h && c.name == name; });
 }
 
 size_t Scheduler::PendingCallCount() const {

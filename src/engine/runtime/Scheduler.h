@@ -20,8 +20,15 @@ class Scheduler {
 public:
     /// Schedules `fn` owned by `owner` (dropped when the owner is destroyed). period <= 0: once.
     uint64_t Invoke(Object* owner, std::string name, std::function<void()> fn, double delay, double period = 0.0);
+    /// Schedules the engine's own work for `owner` (a destroy after a delay). It runs and is
+    /// dropped like a timed call, but it is not one of the owner's timed calls: Cancel and
+    /// IsInvoking do not see it.
+    uint64_t InvokeInternal(Object* owner, std::function<void()> fn, double delay);
+    /// Cancels the owner's timed calls (not the engine's own work for it).
     void Cancel(Object* owner);
     void Cancel(Object* owner, const std::string& name);
+    /// Drops everything scheduled for the owner, the engine's own work included (it is going away).
+    void Drop(Object* owner);
     bool IsInvoking(const Object* owner) const;
     bool IsInvoking(const Object* owner, const std::string& name) const;
 
@@ -52,6 +59,7 @@ private:
         double period;
         uint64_t frame;  // frame in which it was (re)scheduled
         bool cancelled = false;
+        bool internal = false;  // the engine's own: invisible to Cancel and IsInvoking
     };
     struct Routine {
         uint64_t id;

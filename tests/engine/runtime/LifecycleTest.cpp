@@ -141,6 +141,92 @@ TEST_F(LifecycleTest, TimeScaleZeroStopsFixedStepsOnly) {
     EXPECT_DOUBLE_EQ(Time::deltaTime(), 0.0);
 }
 
+// Destroys a Rec (or its object) from one phase of the frame. It sits before the Rec, so it runs
+// first in every pass.
+class RecKiller : public Behaviour {
+    ENG_COMPONENT(RecKiller)
+public:
+    std::string phase;  // "fixed", "update", "invoke", "late", "gui", "delayed"
+    bool wholeObject = false;
+    bool armed = false;
+    void Kill() {
+        if (!armed) return;
+        armed = false;
+        Rec* r = gameObject().GetComponent<Rec>();
+        if (phase == "delayed") {
+            // A destroy after a delay runs among the timed calls.
+            if (wholeObject) Destroy(&gameObject(), 0.01f);
+            else Destroy(r, 0.01f);
+        } else if (wholeObject) {
+            Destroy(&gameObject());
+        } else {
+            Destroy(r);
+        }
+    }
+    void FixedUpdate() override {
+        if (phase == "fixed") Kill();
+    }
+    void Update() override {
+        if (phase == "update" || phase == "delayed") Kill();
+        if (phase == "invoke" && armed) {
+            armed = false;
+            Invoke([this] { armed = true; Kill(); }, 0.0f);
+        }
+    }
+    void LateUpdate() override {
+        if (phase == "late") Kill();
+    }
+    void OnGUI() override {
+        if (phase == "gui") Kill();
+    }
+};
+ENG_REGISTER(RecKiller);
+
+TEST_F(LifecycleTest, DestroyedDuringAFrameItKeepsThatFramesRemainingCallbacks) {
+    struct Row {
+        const char* phase;
+        bool wholeObject;
+        int frames;  // frames to run after arming
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"fixed", false, 1, "a:fixed a:update a:late a:gui a:disable a:destroy"},
+        {"update", true, 1, "a:fixed a:update a:late a:gui a:disable a:destroy"},
+        {"invoke", false, 2, "a:fixed a:update a:late a:gui a:fixed a:update a:late a:gui a:disable a:destroy"},
+        {"late", true, 1, "a:fixed a:update a:late a:gui a:disable a:destroy"},
+        {"gui", false, 1, "a:fixed a:update a:late a:gui a:disable a:destroy"},
+        // Destroyed in frame 1 with 0.01 s to go: among the timed calls of frame 2, so frame 2's
+        // late update and overlay pass still reach it.
+        {"delayed", true, 2, "a:fixed a:update a:late a:gui a:fixed a:update a:late a:gui a:disable a:destroy"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.phase) + (r.wholeObject ? " object" : " component"));
+        Restart();
+        LoadString(R"({ "objects": [ { "name": "K", "components": [ { "type": "RecKiller" },
+                       { "type": "Rec", "id": "a", "frameCallbacks": true } ] } ] })");
+        Step(1, 0.03);
+        auto* killer = Find("K")->GetComponent<RecKiller>();
+        killer->phase = r.phase;
+        killer->wholeObject = r.wholeObject;
+        killer->armed = true;
+        Events().clear();
+        Step(r.frames, 0.03);
+        EXPECT_EQ(Joined(), r.expected);
+        Events().clear();
+        Step(1, 0.03);
+        EXPECT_EQ(Joined(), "") << "callbacks after the end-of-frame destroy";
+    }
+}
+
+TEST_F(LifecycleTest, DestroyedBetweenFramesItGetsNoMoreCallbacks) {
+    LoadString(R"({ "objects": [ { "name": "A", "components": [ { "type": "Rec", "id": "a", "frameCallbacks": true } ] } ] })");
+    Step(1, 0.03);
+    Events().clear();
+    Destroy(Find("A"));
+    Step(1, 0.03);
+    EXPECT_EQ(Joined(), "a:disable a:destroy");
+}
+
 TEST_F(LifecycleTest, ObjectDestroyedInItsOwnCreationNeverStarts) {
     LoadString(R"({ "objects": [ { "name": "Dup", "components": [ { "type": "Rec", "id": "d", "destroySelfInAwake": true } ] } ] })");
     Step(2);

@@ -220,6 +220,47 @@ TEST_F(TimingTest, RoutinesThatStartEachOtherDoNotPileUp) {
     EXPECT_EQ(engine().scheduler().RoutineCount(), 1u);
 }
 
+TEST_F(TimingTest, DestroyAfterADelayIsNotATimedCallOfItsTarget) {
+    // Destroying the component itself or its object later: the host's own timed calls are what
+    // IsInvoking reports and CancelInvoke cancels; the destroy still comes.
+    for (const bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "object" : "component");
+        SetUp();
+        Ref<Host> ref = host;
+        if (wholeObject) Destroy(&host->gameObject(), 0.5f);
+        else Destroy(host, 0.5f);
+        EXPECT_FALSE(host->IsInvoking());
+        host->Invoke([this] { host->Note("call"); }, 0.2f, "call");
+        EXPECT_TRUE(host->IsInvoking());
+        host->CancelInvoke();
+        host->CancelInvoke("call");
+        EXPECT_FALSE(host->IsInvoking());
+        Step(4, 0.1);
+        ASSERT_TRUE(ref) << "destroyed before its delay";
+        EXPECT_EQ(host->CountOf("call"), 0);
+        Step(2, 0.1);
+        EXPECT_FALSE(ref) << "CancelInvoke cancelled a destroy";
+        EXPECT_EQ(Find("H") == nullptr, wholeObject);
+        TearDown();
+    }
+}
+
+TEST_F(TimingTest, AtMostAThousandFixedStepsRunInOneFrameAndTheRestIsDropped) {
+    host->StartCoroutine(host->FixedLoop(5000));
+    Time::SetFixedDeltaTime(0.0001f);
+    const uint64_t s0 = Time::fixedStepCount();
+    const double t0 = Time::time();
+    Step(1, 0.25);  // 2500 steps' worth
+    EXPECT_EQ(Time::fixedStepCount() - s0, 1000u);
+    EXPECT_EQ(host->CountOf("fixed"), 1000);
+    EXPECT_NEAR(Time::time() - t0, 0.25, 1e-6) << "game time itself is not capped";
+    EXPECT_LE(Time::fixedTime(), Time::time());
+    // The 1500 steps left over are not carried into the next frame.
+    const uint64_t s1 = Time::fixedStepCount();
+    Step(1, 0.001);
+    EXPECT_NEAR(static_cast<double>(Time::fixedStepCount() - s1), 10.0, 1.0);
+}
+
 TEST_F(TimingTest, MaximumDeltaTimeClampsBeforeScaling) {
     Time::SetTimeScale(0.5f);
     const double t0 = Time::time();
