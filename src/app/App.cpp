@@ -18,6 +18,11 @@ std::function<int(Host&, const Options&)>& AutoplayEntry() {
     return entry;
 }
 
+std::function<void(bool touchScheme)>& DesktopSchemeHook() {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
 static int CheckScene(const std::string& path) {
     eng::Debug::SetConsole(false);
     const eng::LoadReport report = eng::SceneBuilder::CheckFile(path, eng::AssetRoot());

@@ -1,11 +1,11 @@
 #include "app/Host.h"
+#include "app/PersistentPrefs.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/backends/null/NullMixer.h"
 #include "engine/backends/null/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/backends/openal/AudioMixerFactory.h"
-#include "engine/backends/sqlite/SqlitePrefsStore.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -44,10 +44,7 @@ Host::Host(const HostOptions& options) : mOptions(options) {
     if (!options.assetRoot.empty()) eng::SetAssetRoot(options.assetRoot);
     eng::Application::SetHeadless(options.headless);
     if (!options.prefsPath.empty() || !options.memoryPrefs) {
-        const std::string path = options.prefsPath.empty()
-                                     ? eng::SqlitePrefsStore::DefaultPath(eng::Application::productName())
-                                     : options.prefsPath;
-        mPrefs = std::make_unique<eng::SqlitePrefsStore>(path);
+        mPrefs = OpenPersistentPrefs(options.prefsPath);
     } else {
         mPrefs = std::make_unique<eng::MemoryPrefsStore>();
     }

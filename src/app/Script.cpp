@@ -147,6 +147,12 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
     }
     eng::Engine& engine = mHost.engine();
     kind = step.begin().key();
+    // Keys come sorted, so a step's modifiers ("part") may come before its kind ("screenPoint").
+    for (const auto& item : step.items())
+        if (Extra().count(item.key())) {
+            kind = item.key();
+            break;
+        }
     if (step.contains("key") && step.contains("action")) kind = "key";
     try {
         if (kind == "wait") {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/App.h"
-#include "engine/backends/sqlite/SqlitePrefsStore.h"
+#include "app/PersistentPrefs.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "game/autoplay/Autoplay.h"
@@ -26,6 +26,7 @@ std::string FreshPrefs() {
     std::filesystem::create_directories(TempDir());
     const std::string path = (TempDir() / "prefs.db").string();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    longshot::OpenPersistentPrefs(path)->DeleteAll();  // a store kept elsewhere (the browser's) too
     return path;
 }
 
@@ -92,8 +93,8 @@ TEST(Autoplay, AMissionThatIsNotWonExitsWithThree) {
     // runs out. A long frame step keeps the run short.
     const std::string prefs = FreshPrefs();
     {
-        eng::SqlitePrefsStore store(prefs);
-        eng::PlayerPrefs::SetStore(&store);
+        auto store = longshot::OpenPersistentPrefs(prefs);
+        eng::PlayerPrefs::SetStore(store.get());
         eng::PlayerPrefs::SetInt("lastId", 9);
         eng::PlayerPrefs::SetStore(nullptr);
     }

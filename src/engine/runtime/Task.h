@@ -11,7 +11,7 @@
 //
 // A routine belongs to the component that started it; the scheduler resumes it in its phase of the
 // frame against time sampled once per frame. Ending a routine destroys its coroutine frame.
-#include <coroutine>
+#include "engine/runtime/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <type_traits>

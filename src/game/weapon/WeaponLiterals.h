@@ -65,5 +65,6 @@ inline constexpr const char* HeadBone = "Head";  ///< the head bone of the human
 
 // --- Script steps -----------------------------------------------------------------------------------------
 inline constexpr const char* AimAtStep = "aimAt";
+inline constexpr const char* ScreenPointStep = "screenPoint";
 
 }  // namespace WeaponLiterals

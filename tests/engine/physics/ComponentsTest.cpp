@@ -467,10 +467,12 @@ TEST_F(PhysicsComponents, RagdollTemplateFallsAsOneRagdoll) {
         return Json{{"type", "CapsuleCollider"}, {"radius", 0.07}, {"height", height}, {"center", {0, -height / 2, 0}}};
     };
     const Json calf = bone("Calf_L", {0, -0.45f, 0}, capsule(0.45f), "HingeJoint", "Ragdoll/Hips/Thigh_L");
-    const Json thigh = bone("Thigh_L", {-0.1f, -0.05f, 0}, capsule(0.45f), "CharacterJoint", "Ragdoll/Hips", {calf});
+    const Json thigh = bone("Thigh_L", {-0.1f, -0.05f, 0}, capsule(0.45f), "CharacterJoint", "Ragdoll/Hips",
+                            Json::array({calf}));  // a one-element brace list would copy calf under clang
     const Json head = bone("Head", {0, 0.55f, 0}, Json{{"type", "SphereCollider"}, {"radius", 0.11}}, "CharacterJoint",
                            "Ragdoll/Hips/Spine");
-    const Json spine = bone("Spine", {0, 0.1f, 0}, Box({0.36f, 0.45f, 0.22f}), "CharacterJoint", "Ragdoll/Hips", {head});
+    const Json spine = bone("Spine", {0, 0.1f, 0}, Box({0.36f, 0.45f, 0.22f}), "CharacterJoint", "Ragdoll/Hips",
+                            Json::array({head}));
     const Json hips = bone("Hips", {0, 0.95f, 0}, Box({0.32f, 0.18f, 0.2f}), nullptr, nullptr, {spine, thigh});
     LoadObjects(Json::array({Json{{"name", "Ground"}, {"transform", At({0, -0.5f, 0})}, {"components", {Box({40, 1, 40})}}},
                              Json{{"name", "Ragdoll"}, {"active", false}, {"children", {hips}}}}));

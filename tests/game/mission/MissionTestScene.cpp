@@ -91,10 +91,11 @@ std::string SceneJson(const std::vector<MissionRow>& table, const std::string& e
     json hud = {{"name", "HUD"},
                 {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
                 {"children",
-                 {Panel("GamePlay", {Panel("FireZoom", json::array(), true)}),
+                 // One-element lists are spelled json::array: clang reads {x} as a copy of x.
+                 {Panel("GamePlay", json::array({Panel("FireZoom", json::array(), true)})),
                   Panel("GameplayPanel", {Text("Time"), Text("Level"), Text("Desc"), img}),
                   Panel("Paused", json::array()),
-                  Panel("Failed", {Text("Reason", "Mission Failed")}),
+                  Panel("Failed", json::array({Text("Reason", "Mission Failed")})),
                   Panel("Complete", {Text("V0"), Text("V1"), Text("V2"), Text("V3"), Text("V4"), Panel("Next", json::array(), true),
                                      Panel("Score", json::array(), true), Panel("MoreGames", json::array()),
                                      Panel("MoreLevels", json::array())})}}};

@@ -1,6 +1,10 @@
 // The automation script's "aimAt" step on the rig: the shot that follows meets the chosen collider.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "engine/ui/Screen.h"
+
 #include "app/Script.h"
 #include "tests/game/weapon/WeaponTestScene.h"
 
@@ -84,6 +88,33 @@ TEST_F(AimAtStepTest, SomethingInTheWayIsReportedNotFailed) {
     Play(o);
     EXPECT_EQ(Run(R"({ "aimAt": "Target", "part": "head" })"), "");
     EXPECT_TRUE(log().Contains("aimAt: the aim ray meets Glass before Target/Head"));
+}
+
+// screenPoint reports where a part is on the screen, origin top left, without turning the view: the
+// part aimed at sits at the centre, a part to the right of it and lower has a larger x and y.
+TEST_F(AimAtStepTest, ScreenPointIsWhereThePartIsSeen) {
+    Play({});
+    ASSERT_TRUE(WaitReady());
+    ASSERT_EQ(Run(R"({ "aimAt": "Target", "part": "head" }, { "screenPoint": "Target", "part": "head" },
+                   { "screenPoint": "Target", "part": "body" })"),
+              "");
+    const float yaw = View().rotationX;
+    float x = -1, y = -1, bodyY = -1;
+    for (const eng::LogLine& line : log().Lines()) {
+        char path[64] = {0}, ahead[8] = {0};
+        float px = 0, py = 0;
+        if (std::sscanf(line.text.c_str(), "screenPoint: %63s x %f y %f ahead %7s", path, &px, &py, ahead) != 4) continue;
+        EXPECT_STREQ(ahead, "true") << line.text;
+        if (std::string(path) == "Target/Head") x = px, y = py;
+        if (std::string(path) == "Target/Body") bodyY = py;
+    }
+    const float w = static_cast<float>(eng::Screen::width()), h = static_cast<float>(eng::Screen::height());
+    EXPECT_NEAR(x, w / 2, 1.0f);
+    EXPECT_NEAR(y, h / 2, 1.0f);
+    // The test scene's body collider sits below the head.
+    EXPECT_GT(bodyY, y + 1.0f);
+    EXPECT_EQ(View().rotationX, yaw) << "screenPoint turned the view";
+    EXPECT_NE(Run(R"({ "screenPoint": "Nobody" })").find("no object Nobody"), std::string::npos);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)
+// The browser's OpenAL (emscripten's, over Web Audio) has neither the extension header nor a
+// system sound layer below it: it takes 16-bit buffers, and there is no probe to quieten.
 #include <AL/alext.h>
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -110,8 +114,12 @@ struct OpenALMixer::Impl {
         const bool useFloat = !flt.empty();
         const void* data = useFloat ? static_cast<const void*>(flt.data()) : static_cast<const void*>(pcm.data());
         const std::size_t bytes = useFloat ? flt.size() * sizeof(float) : pcm.size() * sizeof(std::int16_t);
+#if defined(__EMSCRIPTEN__)
+        const ALenum format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+#else
         const ALenum format = useFloat ? (channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32)
                                        : (channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16);
+#endif
         if (bytes == 0 || bytes > std::size_t(INT_MAX)) {
             Debug::LogWarning("audio: clip '" + clip.Name() + "' is too large for the device, it is silent");
             return 0;
@@ -194,18 +202,22 @@ struct OpenALMixer::Impl {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 /// Without a sound card the audio library and the system sound layer under it each print several
 /// lines of their own to stderr while the device is tried; the mixer's caller reports the outcome
 /// in one line instead. The sound layer is reached through the dynamic loader, as the audio
 /// library itself reaches it, so the program does not link it.
 void QuietenDeviceProbe() {
+#if !defined(__EMSCRIPTEN__)
     setenv("ALSOFT_LOGLEVEL", "0", 0);
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     if (void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
         if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+#endif
 }
 
 }  // namespace
@@ -228,7 +240,9 @@ std::unique_ptr<OpenALMixer> OpenALMixer::Create(const char* deviceName, std::st
     auto impl = std::make_unique<Impl>();
     impl->device = device;
     impl->context = context;
+#if !defined(__EMSCRIPTEN__)
     impl->float32 = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+#endif
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     std::unique_ptr<OpenALMixer> mixer(new OpenALMixer(std::move(impl)));
     // No listener until one is set: silent.

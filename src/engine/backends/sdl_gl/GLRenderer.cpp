@@ -3,8 +3,8 @@
 #include "engine/backends/sdl_gl/GLShaders.h"
 #include "engine/render/Geometry2D.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/backends/sdl_gl/GLApi.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -208,8 +208,8 @@ struct GLRenderer::Impl {
         error.clear();
         offscreen = options.offscreen;
         if (!HasContext()) return Fail("no current OpenGL context");
-        gles = !epoxy_is_desktop_gl();
-        const int version = epoxy_gl_version();
+        gles = gl::IsES();
+        const int version = gl::Version();
         if (gles ? version < 30 : version < 33)
             return Fail("OpenGL " + std::string(gles ? "ES 3.0" : "3.3") + " needed, the context has " +
                         std::to_string(version / 10) + "." + std::to_string(version % 10));
@@ -394,8 +394,7 @@ struct GLRenderer::Impl {
         ready = false;
     }
 
-    /// GL calls without a current context would crash; objects of a destroyed context are gone anyway.
-    static bool HasContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+    static bool HasContext() { return gl::HasContext(); }
 
     // -----------------------------------------------------------------------------------------
     // Resources

@@ -16,11 +16,6 @@
 
 namespace longshot {
 
-std::function<void(bool touchScheme)>& DesktopSchemeHook() {
-    static std::function<void(bool)> hook;
-    return hook;
-}
-
 int RunWindowed(const Options& o) {
     eng::Window window;
     eng::Window::Options wo;
