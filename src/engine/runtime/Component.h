@@ -2,6 +2,7 @@
 // Components: the units of game code attached to objects, with their lifecycle callbacks.
 //
 // Callback order (pinned by a test, described in docs/engine.md):
+//   OnValidate once per loaded file, after every field is set, before any Awake (not for copies)
 //   Awake      once, when the object first becomes active in the hierarchy (also while disabled)
 //   OnEnable   on every transition of (enabled && active in hierarchy) to true
 //   Start      once, in the start pass of the frame after the first OnEnable
