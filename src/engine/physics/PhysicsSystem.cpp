@@ -303,15 +303,19 @@ void PhysicsSystem::Sync() {
     const bool structural = mStructureDirty;
     mStructureDirty = false;
     const uint64_t epoch = Transform::Epoch();
+    // Only the transforms changed since the last sync that saw a move are read again; a pose read
+    // from an unchanged transform would come out the same and change nothing.
     const bool moved = structural || epoch != mSyncedEpoch;
+    const auto changed = [&](const Component& c) { return structural || c.transform().ChangedSince(mSeenGeneration); };
     for (Rigidbody* rb : mBodies) {
         rb->ApplySettings();
-        if (moved) SyncBodyPose(*rb);
+        if (moved && changed(*rb)) SyncBodyPose(*rb);
     }
-    for (Collider* c : mColliders) SyncCollider(*c, structural, moved);
+    for (Collider* c : mColliders) SyncCollider(*c, structural, moved && changed(*c));
     for (Joint* j : mJoints) SyncJoint(*j);
     // Syncing reads Transforms and never writes them.
     mSyncedEpoch = epoch;
+    if (moved) mSeenGeneration = Transform::NextChangeGeneration();
 }
 
 // [SECTION] Step
@@ -348,7 +352,8 @@ void PhysicsSystem::WriteBack() {
         rb->mSeenRotation = t.rotation();
         rb->mMovedBySimulation = false;
     }
-    // The colliders of these bodies moved with them; nothing else needs a resync for this.
+    // The colliders of these bodies moved with them; nothing else needs a resync for this. They
+    // stay newer than mSeenGeneration, so the next sync that sees another move checks them too.
     if (synced) mSyncedEpoch = Transform::Epoch();
 }
 

@@ -5,7 +5,7 @@
 // One fixed step (FixedStep, after every FixedUpdate):
 //   1. sync: settings of bodies and colliders, body attachments, layers, joints, and the poses of
 //      everything the Transform drives (static colliders, kinematic bodies, teleported dynamic
-//      bodies; only when some Transform changed since the last sync);
+//      bodies; only those whose Transform changed since the last sync);
 //   2. one world step of the engine's current fixed step length;
 //   3. dynamic bodies (and kinematic ones moved with MovePosition) write their pose to their
 //      Transform, parents before children;
@@ -72,6 +72,7 @@ private:
     std::vector<Joint*> mJoints;
     bool mStructureDirty = true;
     uint64_t mSyncedEpoch = 0;
+    uint64_t mSeenGeneration = 0;   // transforms changed since this generation are read at a sync
     Vector3 mAppliedGravity{0.0f, -9.81f, 0.0f};
     // Bodies removed since the last delivery: exit events may still name them.
     struct GoneBody {

@@ -10,6 +10,7 @@ namespace eng {
 
 Component::~Component() {
     if (Engine* e = Engine::Current()) {
+        if (mActiveAndEnabled && mCallbacks) e->CallbacksChanged(this, false);
         e->scheduler().StopAll(this);
         e->scheduler().Drop(this);
     }
@@ -30,10 +31,24 @@ void Component::SetEnabled(bool on) {
     RefreshActiveAndEnabled();
 }
 
+namespace {
+uint32_t gTypeIndices = 1;  // 0: types without ENG_COMPONENT
+}
+
+uint32_t Component::NextTypeIndex() { return gTypeIndices++; }
+uint32_t Component::TypeIndexCount() { return gTypeIndices; }
+
+void Component::SetActiveAndEnabled(bool on) {
+    if (on == mActiveAndEnabled) return;
+    mActiveAndEnabled = on;
+    if (mCallbacks)
+        if (Engine* e = Engine::Current()) e->CallbacksChanged(this, on);
+}
+
 void Component::RefreshActiveAndEnabled() {
     const bool want = mEnabled && mAwoken && !mDestroyed && mOwner && mOwner->activeInHierarchy();
     if (want == mActiveAndEnabled) return;
-    mActiveAndEnabled = want;
+    SetActiveAndEnabled(want);
     if (want) {
         if (!mStarted)
             if (Engine* e = Engine::Current()) e->QueueStart(this);

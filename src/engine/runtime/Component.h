@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/runtime/Object.h"
@@ -36,6 +37,16 @@ public:
     virtual void Note(const std::string& message) = 0;
     /// A problem with the settings; the load goes on with the values as validated.
     virtual void Warn(const std::string& message) = 0;
+};
+
+/// The per-frame callbacks a component type overrides. The frame loop calls a callback only on
+/// the components whose type has it (see Component::Callbacks).
+enum ECallback : uint32_t {
+    cCallbackFixedUpdate = 1u << 0,
+    cCallbackUpdate = 1u << 1,
+    cCallbackLateUpdate = 1u << 2,
+    cCallbackOnGUI = 1u << 3,
+    cCallbackAll = 0xfu,
 };
 
 class Component : public Object {
@@ -115,8 +126,18 @@ public:
     bool HasStarted() const { return mStarted; }
     bool HasAwoken() const { return mAwoken; }
 
+    /// The per-frame callbacks this component's type overrides (ECallback bits). Types declared
+    /// with ENG_COMPONENT work it out at compile time; any other type gets every callback.
+    virtual uint32_t Callbacks() const { return cCallbackAll; }
+    /// A small number per registered component type (0 for types without ENG_COMPONENT), for
+    /// systems that keep per-type tables instead of hashing types.
+    virtual uint32_t TypeIndex() const { return 0; }
+    /// Number of type indices handed out so far (the largest index + 1).
+    static uint32_t TypeIndexCount();
+
 private:
     friend class GameObject;
+    friend class Transform;
     friend class Engine;
     friend class Scene;
     friend class SceneBuilder;
@@ -128,9 +149,32 @@ private:
     bool mStarted = false;
     bool mDestroyed = false;         // OnDestroy ran
     uint64_t mEnableFrame = 0;       // frame of the OnEnable that queued Start
+    uint64_t mAwakeSeq = 0;          // awake order; the frame loop calls components in this order
+    uint32_t mCallbacks = 0;         // Callbacks() taken at awake
     uint64_t mDestroyFrame = 0;      // frame in (or after) which Destroy was called
     void RefreshActiveAndEnabled();
+    /// Records a change of mActiveAndEnabled (the frame loop's callback lists follow it).
+    void SetActiveAndEnabled(bool on);
+
+protected:
+    static uint32_t NextTypeIndex();
 };
+
+namespace detail {
+// A callback that a type does not override names Component's own member.
+constexpr bool Overridden(void (Component::*)()) { return false; }
+template <class Other>
+constexpr bool Overridden(Other) { return true; }
+}  // namespace detail
+
+/// ECallback bits from the callbacks' member pointers as a component type sees them.
+template <class F, class U, class L, class G>
+constexpr uint32_t CallbackMask(F fixedUpdate, U update, L lateUpdate, G onGUI) {
+    return (detail::Overridden(fixedUpdate) ? uint32_t(cCallbackFixedUpdate) : 0u) |
+           (detail::Overridden(update) ? uint32_t(cCallbackUpdate) : 0u) |
+           (detail::Overridden(lateUpdate) ? uint32_t(cCallbackLateUpdate) : 0u) |
+           (detail::Overridden(onGUI) ? uint32_t(cCallbackOnGUI) : 0u);
+}
 
 /// A component with an enabled flag that game code switches (scripts, controllers).
 class Behaviour : public Component {};
@@ -150,10 +194,20 @@ public:
     static bool IsA(const Component* c, const std::string& name);
 };
 
-#define ENG_COMPONENT(T)                                              \
-public:                                                               \
-    static constexpr const char* kTypeName = #T;                      \
-    const char* TypeName() const override { return kTypeName; }
+#define ENG_COMPONENT(T)                                                                  \
+public:                                                                                   \
+    static constexpr const char* kTypeName = #T;                                          \
+    const char* TypeName() const override { return kTypeName; }                           \
+    /* A subclass that does not declare itself may override more: it gets every callback. */ \
+    uint32_t Callbacks() const override {                                                 \
+        if (typeid(*this) != typeid(T)) return ::eng::cCallbackAll;                         \
+        return ::eng::CallbackMask(&T::FixedUpdate, &T::Update, &T::LateUpdate, &T::OnGUI); \
+    }                                                                                     \
+    static uint32_t StaticTypeIndex() {                                                   \
+        static const uint32_t index = NextTypeIndex();                                    \
+        return index;                                                                     \
+    }                                                                                     \
+    uint32_t TypeIndex() const override { return StaticTypeIndex(); }
 
 #define ENG_CONCAT_INNER(a, b) a##b
 #define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)

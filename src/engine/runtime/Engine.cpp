@@ -41,9 +41,46 @@ void Engine::RemoveSystem(EngineSystem* s) { mSystems.erase(std::remove(mSystems
 
 uint64_t Engine::frame() const { return TimeState::Get().frame; }
 
-size_t Engine::ComponentCount() const { return mComponents.size(); }
+namespace {
+// Awake order, counted for the whole process so that a component awoken under one engine never
+// matches an entry of another.
+uint64_t gNextAwakeSeq = 1;
 
-void Engine::OnComponentAwake(Component* c) { mComponents.push_back(c->GetHandle()); }
+int ListIndex(ECallback callback) {
+    switch (callback) {
+        case cCallbackFixedUpdate: return 0;
+        case cCallbackUpdate: return 1;
+        case cCallbackLateUpdate: return 2;
+        case cCallbackOnGUI: return 3;
+        default: return -1;
+    }
+}
+}  // namespace
+
+size_t Engine::CallbackListSize(ECallback callback) const {
+    const int i = ListIndex(callback);
+    return i < 0 ? 0 : mCallbackLists[i].entries.size();
+}
+
+void Engine::OnComponentAwake(Component* c) {
+    c->mAwakeSeq = gNextAwakeSeq++;
+    c->mCallbacks = c->Callbacks() & cCallbackAll;
+}
+
+void Engine::CallbacksChanged(Component* c, bool on) {
+    if (c->mAwakeSeq == 0) return;  // awoken under another engine
+    for (int i = 0; i < kCallbackLists; ++i) {
+        if (!(c->mCallbacks & (1u << i))) continue;
+        CallbackList& list = mCallbackLists[i];
+        auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c->mAwakeSeq,
+                                   [](const CallbackEntry& e, uint64_t seq) { return e.seq < seq; });
+        const bool present = it != list.entries.end() && it->seq == c->mAwakeSeq;
+        if (on == present) continue;
+        if (on) list.entries.insert(it, CallbackEntry{c->mAwakeSeq, c->GetHandle()});
+        else list.entries.erase(it);
+        ++list.version;
+    }
+}
 
 void Engine::QueueStart(Component* c) {
     c->mEnableFrame = TimeState::Get().frame;
@@ -51,17 +88,31 @@ void Engine::QueueStart(Component* c) {
 }
 
 template <class F>
-void Engine::ForEachLive(F&& f) {
-    // Take the count once: components awoken during the pass wait for the next frame. A component
-    // destroyed earlier in this frame still gets the frame's remaining callbacks, because it goes
-    // away at the end of the frame, not at the Destroy call; one destroyed between frames gets none.
+void Engine::ForEachLive(ECallback callback, F&& f) {
+    CallbackList& list = mCallbackLists[ListIndex(callback)];
+    // Components awoken during the pass wait for the next frame. Callbacks may enable and disable
+    // components (inserting into and erasing from this list); the pass then goes on after the
+    // last component it called, in awake order, so it sees what a walk over every component would.
+    // A component destroyed earlier in this frame still gets the frame's remaining callbacks,
+    // because it goes away at the end of the frame, not at the Destroy call; one destroyed between
+    // frames gets none.
     const uint64_t now = TimeState::Get().frame;
-    const size_t n = mComponents.size();
-    for (size_t i = 0; i < n; ++i) {
-        auto* c = static_cast<Component*>(Object::Resolve(mComponents[i]));
-        if (!c || !c->mActiveAndEnabled || !c->mStarted) continue;
-        if (c->mDestroyPending && c->mDestroyFrame < now) continue;
-        f(c);
+    const uint64_t end = gNextAwakeSeq;
+    uint64_t version = list.version;
+    size_t i = 0;
+    while (i < list.entries.size()) {
+        const CallbackEntry e = list.entries[i];
+        if (e.seq >= end) break;
+        auto* c = static_cast<Component*>(Object::Resolve(e.handle));
+        if (c && c->mActiveAndEnabled && c->mStarted && !(c->mDestroyPending && c->mDestroyFrame < now)) f(c);
+        if (list.version == version) {
+            ++i;
+            continue;
+        }
+        version = list.version;
+        i = size_t(std::upper_bound(list.entries.begin(), list.entries.end(), e.seq,
+                                    [](uint64_t seq, const CallbackEntry& x) { return seq < x.seq; }) -
+                   list.entries.begin());
     }
 }
 
@@ -107,7 +158,7 @@ void Engine::Frame(double realDelta) {
         t.fixedTime += step;
         ++t.fixedSteps;
         t.inFixedStep = true;
-        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        ForEachLive(cCallbackFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         for (EngineSystem* s : std::vector<EngineSystem*>(mSystems)) s->FixedStep(step);
         mScheduler.RunFixedStep();
         t.inFixedStep = false;
@@ -117,12 +168,12 @@ void Engine::Frame(double realDelta) {
     // Keep fixed time from drifting ahead of game time through rounding.
     t.fixedTime = std::min(t.fixedTime, t.time);
 
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive(cCallbackUpdate, [](Component* c) { c->Update(); });
     mScheduler.RunFrame();
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive(cCallbackLateUpdate, [](Component* c) { c->LateUpdate(); });
 
     for (EngineSystem* s : std::vector<EngineSystem*>(mSystems)) s->PreRender();
-    ForEachLive([this](Component* c) {
+    ForEachLive(cCallbackOnGUI, [this](Component* c) {
         for (EngineSystem* s : mSystems) s->BeforeOverlayComponent();
         c->OnGUI();
     });
@@ -131,17 +182,6 @@ void Engine::Frame(double realDelta) {
     FlushDestroys();
     ProcessPendingLoad();
     for (EngineSystem* s : std::vector<EngineSystem*>(mSystems)) s->EndFrame();
-    Compact();
-}
-
-void Engine::Compact() {
-    if (mComponents.size() < 64) return;
-    size_t dead = 0;
-    for (const Handle& h : mComponents)
-        if (!Object::Resolve(h)) ++dead;
-    if (dead * 4 < mComponents.size()) return;
-    mComponents.erase(std::remove_if(mComponents.begin(), mComponents.end(), [](const Handle& h) { return !Object::Resolve(h); }),
-                      mComponents.end());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -193,7 +233,7 @@ void Engine::DisableTree(GameObject* go) {
     for (size_t i = 0; i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
         if (c->mActiveAndEnabled) {
-            c->mActiveAndEnabled = false;
+            c->SetActiveAndEnabled(false);
             c->OnDisable();
         }
     }
@@ -250,7 +290,7 @@ void Engine::DestroyNow(GameObject* go) {
 void Engine::DestroyComponentNow(Component* c) {
     Ref<Component> guard(c);
     if (c->mActiveAndEnabled) {
-        c->mActiveAndEnabled = false;
+        c->SetActiveAndEnabled(false);
         c->OnDisable();
     }
     if (!guard) return;
@@ -351,6 +391,51 @@ void Engine::ForEachActive(const std::function<bool(GameObject*)>& fn) const {
             walk(r);
         }
     }
+}
+
+bool Engine::Owns(const GameObject* go) const {
+    return go && (go->mScene == mScene.get() || go->mScene == mPersistent.get());
+}
+
+namespace {
+/// Where an object stands in scene order: its scene, then the index of each ancestor (and its
+/// own) among its siblings, from the root down. Keys compare lexicographically; an ancestor's key
+/// is a prefix of its descendants' and sorts first.
+using SceneKey = std::vector<size_t>;
+SceneKey KeyOf(const GameObject* go, const Scene* current, const Scene* persistent) {
+    SceneKey key;
+    for (const GameObject* g = go; g; g = g->parent()) {
+        const auto& siblings = g->parent() ? g->parent()->children() : g->scene()->roots();
+        key.push_back(size_t(std::find(siblings.begin(), siblings.end(), g) - siblings.begin()));
+    }
+    key.push_back(go->scene() == current ? 0 : go->scene() == persistent ? 1 : 2);
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+}  // namespace
+
+void Engine::SortInSceneOrder(std::vector<GameObject*>& objects) const {
+    if (objects.size() < 2) return;
+    std::vector<std::pair<SceneKey, GameObject*>> keyed;
+    keyed.reserve(objects.size());
+    for (GameObject* g : objects) keyed.emplace_back(KeyOf(g, mScene.get(), mPersistent.get()), g);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < objects.size(); ++i) objects[i] = keyed[i].second;
+}
+
+GameObject* Engine::FirstInSceneOrder(const std::vector<GameObject*>& objects) const {
+    if (objects.empty()) return nullptr;
+    if (objects.size() == 1) return objects[0];
+    GameObject* best = objects[0];
+    SceneKey bestKey = KeyOf(best, mScene.get(), mPersistent.get());
+    for (size_t i = 1; i < objects.size(); ++i) {
+        SceneKey k = KeyOf(objects[i], mScene.get(), mPersistent.get());
+        if (k < bestKey) {
+            bestKey = std::move(k);
+            best = objects[i];
+        }
+    }
+    return best;
 }
 
 GameObject* Engine::FindByPath(const std::string& path) const {

@@ -131,9 +131,18 @@ public:
     }
     /// Object by a path from a root of the current (or persistent) scene, active or not.
     GameObject* FindByPath(const std::string& path) const;
+    /// True when `go` belongs to the current or the persistent scene of this engine.
+    bool Owns(const GameObject* go) const;
+    /// Sorts objects of this engine's scenes into scene order (current scene, then persistent
+    /// ones; depth first, pre-order), the order a walk over the scene would meet them in.
+    void SortInSceneOrder(std::vector<GameObject*>& objects) const;
+    /// The first of `objects` in scene order, or null when empty.
+    GameObject* FirstInSceneOrder(const std::vector<GameObject*>& objects) const;
 
     // -- lifecycle internals used by GameObject and Component --
     void OnComponentAwake(Component* c);
+    /// A component with per-frame callbacks became active and enabled (`on`) or stopped being so.
+    void CallbacksChanged(Component* c, bool on);
     void QueueStart(Component* c);
     uint64_t frame() const;
     bool quitRequested() const { return mQuit; }
@@ -141,8 +150,9 @@ public:
     /// Runs deferred destroys now (end of frame; tests may call it).
     void FlushDestroys();
 
-    /// Called before each component's OnGUI (the overlay resets its matrix and colour).
-    size_t ComponentCount() const;
+    /// Components in the callback list of `callback` (one ECallback bit): active, enabled, and
+    /// of a type that overrides it.
+    size_t CallbackListSize(ECallback callback) const;
 
 private:
     friend class SceneBuilder;
@@ -150,7 +160,18 @@ private:
     std::unique_ptr<Scene> mPersistent;
     Scheduler mScheduler;
     std::vector<EngineSystem*> mSystems;
-    std::vector<Handle> mComponents;        // awoken components in awake order
+    // One list per per-frame callback: the components of a type that has it while they are
+    // active and enabled, in awake order, so a frame costs nothing for components without it.
+    struct CallbackEntry {
+        uint64_t seq;   // awake order
+        Handle handle;
+    };
+    struct CallbackList {
+        std::vector<CallbackEntry> entries;  // sorted by seq
+        uint64_t version = 0;                // bumped on every insert and erase
+    };
+    static constexpr int kCallbackLists = 4;
+    CallbackList mCallbackLists[kCallbackLists];
     std::vector<Handle> mStartQueue;
     std::vector<Handle> mDestroyQueue;      // objects and components
     std::string mAssetRoot;
@@ -170,12 +191,11 @@ private:
     static void DisableTree(GameObject* go);
     static void DestroyCallbacks(GameObject* go);
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(ECallback callback, F&& f);
     void SwitchTo(std::unique_ptr<Scene> next);
     void ProcessPendingLoad();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
-    void Compact();
     std::string ResolveScenePath(const std::string& nameOrPath) const;
 };
 

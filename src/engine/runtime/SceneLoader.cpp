@@ -385,6 +385,7 @@ static void MoveInto(Scene& staging, GameObject* root, Scene& target, GameObject
     root->mParent = parent;
     if (parent) parent->mChildren.push_back(root);
     else target.AddRoot(root);
+    root->transform().ParentChanged();
 }
 static void SetActiveSelf(GameObject* g, bool v) { g->mActiveSelf = v; }
 static void AddRaw(GameObject* g, std::unique_ptr<Component> c) { g->AddComponentInternal(std::move(c)); }

@@ -1,17 +1,51 @@
 #include "engine/runtime/Transform.h"
 
-#include <atomic>
-
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Scene.h"
 
 namespace eng {
 namespace {
 uint64_t gEpoch = 1;
-}
+uint64_t gGeneration = 1;
+}  // namespace
+
+Transform::Transform() : mStamp(gGeneration) {}
 
 uint64_t Transform::Epoch() { return gEpoch; }
-void Transform::Touch() { ++gEpoch; }
+uint64_t Transform::ChangeGeneration() { return gGeneration; }
+uint64_t Transform::NextChangeGeneration() { return ++gGeneration; }
+
+void Transform::Touch() {
+    ++gEpoch;
+    Invalidate(false);
+}
+
+void Transform::Invalidate(bool force) {
+    // Already dirty in this generation: every descendant is too (reading one would have cleaned
+    // this one first), with the same stamp.
+    if (!force && mWorldDirty && mStamp == gGeneration) return;
+    mWorldDirty = true;
+    mStamp = gGeneration;
+    if (!mOwner) return;  // a transform being constructed has no object yet
+    for (GameObject* ch : mOwner->children()) ch->transform().Invalidate(false);
+}
+
+void Transform::UpdateWorld() const {
+    // The same arithmetic as composing the chain on every read, so cached and uncached poses are
+    // bit for bit the same.
+    const Transform* p = parent();
+    if (p) {
+        p->EnsureWorld();
+        mWorldPosition = p->mWorldPosition + p->mWorldRotation * (p->mWorldScale * mLocalPosition);
+        mWorldRotation = glm::normalize(p->mWorldRotation * mLocalRotation);
+        mWorldScale = p->mWorldScale * mLocalScale;
+    } else {
+        mWorldPosition = mLocalPosition;
+        mWorldRotation = mLocalRotation;
+        mWorldScale = mLocalScale;
+    }
+    mWorldDirty = false;
+}
 
 void Transform::SetLocalPosition(Vector3 p) {
     mLocalPosition = p;
@@ -34,18 +68,18 @@ Transform* Transform::parent() const {
 }
 
 Vector3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->TransformPoint(mLocalPosition) : mLocalPosition;
+    EnsureWorld();
+    return mWorldPosition;
 }
 
 Quaternion Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * mLocalRotation) : mLocalRotation;
+    EnsureWorld();
+    return mWorldRotation;
 }
 
 Vector3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * mLocalScale : mLocalScale;
+    EnsureWorld();
+    return mWorldScale;
 }
 
 void Transform::SetPosition(Vector3 pos) {
@@ -104,7 +138,10 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
     SetRotation(q * rotation());
 }
 
-Vector3 Transform::TransformPoint(Vector3 local) const { return position() + rotation() * (lossyScale() * local); }
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    EnsureWorld();
+    return mWorldPosition + mWorldRotation * (mWorldScale * local);
+}
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     const Vector3 s = lossyScale();
@@ -147,6 +184,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else if (scene) {
         scene->AddRoot(&self);
     }
+    Invalidate(true);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
