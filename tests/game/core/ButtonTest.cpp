@@ -271,5 +271,41 @@ TEST_F(Buttons, TheConfigurationCheckNamesTheButtonThatLacksItsReference) {
     EXPECT_EQ(HeardText(), "PlaySingleShotSound:Click");
 }
 
+/// Answers CheckIfVideoAvailable as an advertising client would, during the raise.
+struct VideoAnswer {
+    bool available = true;
+    void Answer(const OrvexSender&, const OrvexEventArgs&) { Orvex::isVideoADDAvailable = available; }
+};
+
+TEST_F(Buttons, ScreensOfferSoundAdLeaderboardAndSceneRequests) {
+    LoadString(CanvasScene("", R"({"name": "Shop", "components": [{"type": "RecScreen"}]},
+        {"name": "Ears", "components": [{"type": "BusListener", "events": ["PlaySingleShotSound", "PlayLoopSound",
+         "StopLoopSound", "showAdd", "showVideo", "silentScoreSubmit", "displayLeaderBoard"]}]})"));
+    Orvex& screen = *Get<RecScreen>("Shop");
+    screen.PlayerSingleShotSound("Click");
+    screen.PlayLoopSpound("MainMenuBg");
+    screen.StopLoopSpound("MainMenuBg");
+    screen.showADD();
+    screen.ShowVideoReWard();
+    screen.SubmitScoreToLeaderBoard(4200);
+    screen.ShowLeaderBoard();
+    EXPECT_EQ(HeardText(), "PlaySingleShotSound:Click PlayLoopSound:MainMenuBg StopLoopSound:MainMenuBg showAdd:Shop "
+                           "showVideo:Shop silentScoreSubmit:4200 displayLeaderBoard:(nothing)");
+    // Nobody answers: the flag as it is. Someone answers: asked afresh, false first.
+    Orvex::isVideoADDAvailable = true;
+    EXPECT_TRUE(screen.IsVideoAdAvailable());
+    VideoAnswer answer{false};
+    OrvexEvents::CheckIfVideoAvailable.Subscribe<&VideoAnswer::Answer>(&answer);
+    EXPECT_FALSE(screen.IsVideoAdAvailable());
+    answer.available = true;
+    EXPECT_TRUE(screen.IsVideoAdAvailable());
+    OrvexEvents::CheckIfVideoAvailable.Unsubscribe<&VideoAnswer::Answer>(&answer);
+    // A bound control may load a scene by name or build index.
+    engine().SetBuildList({"CoreTest", "Demo"});
+    EXPECT_TRUE(screen.CallMethod("LoadScene", 1));
+    StepSeconds(0.2);
+    EXPECT_EQ(engine().activeScene().name(), "Demo");
+}
+
 }  // namespace
 }  // namespace core_test
