@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/Host.h"
+#include "engine/host/Host.h"
 #include "engine/runtime/Log.h"
 #include "game/autoplay/Autoplay.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 void BM_AutoplayMission0(benchmark::State& state) {
     eng::Debug::SetConsole(false);
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     long long frames = 0;
     for (auto _ : state) {
         autoplay::MissionResult result;

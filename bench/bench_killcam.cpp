@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Host.h"
+#include "engine/host/Host.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Runtime.h"
 #include "game/actioncam/myActionCam.h"
@@ -86,7 +86,7 @@ private:
 
 void RunKillCamFrames(benchmark::State& state, bool recover) {
     eng::Debug::SetConsole(false);
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     if (!host.engine().LoadSceneFromString(SceneJson(), "bench_killcam")) {
         state.SkipWithError("scene failed to load");
         return;

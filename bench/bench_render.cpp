@@ -6,7 +6,7 @@
 // Each iteration renders one frame and waits for the GPU (glFinish), so the time is the whole
 // frame. The median and 99th percentile of the frame times are reported per case, and a summary
 // prints the renderer / raw ratio for every quality level.
-#include "app/Host.h"
+#include "engine/host/Host.h"
 #include "engine/backends/sdl_gl/GLRenderer.h"
 #include "engine/backends/sdl_gl/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -161,10 +161,10 @@ const FrameDesc& City() {
 /// first rooftop vantage point at the eye height of the player rig.
 const FrameDesc& GameCity() {
     static const FrameDesc frame = [] {
-        longshot::HostOptions o;
+        eng::HostOptions o;
         o.width = kWidth;
         o.height = kHeight;
-        longshot::Host host(o);
+        eng::Host host(o);
         const std::string scene = R"({"name":"BenchCity","objects":[{"instance":"templates/City.json"},
             {"name":"View","tag":"MainCamera","components":[{"type":"Camera","farClipPlane":1000}]}]})";
         std::string error;

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "app/Host.h"
+#include "engine/host/Host.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::string SceneJson(int objects) {
 
 void BM_HeadlessFrame_1000Updating(benchmark::State& state) {
     eng::Debug::SetConsole(false);
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     host.engine().LoadSceneFromString(SceneJson(1000), "bench");
     host.Frame(1.0 / 60);
     for (auto _ : state) host.Frame(1.0 / 60);
@@ -41,7 +41,7 @@ BENCHMARK(BM_HeadlessFrame_1000Updating)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneLoad_2000Objects(benchmark::State& state) {
     eng::Debug::SetConsole(false);
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     const std::string json = SceneJson(2000);
     for (auto _ : state) {
         if (!host.engine().LoadSceneFromString(json, "bench")) state.SkipWithError("load failed");

@@ -39,7 +39,7 @@
 #include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
-#include "app/Host.h"
+#include "engine/host/Host.h"
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/SceneLoader.h"
@@ -148,7 +148,7 @@ const char* const kCityParts[] = {"City/Streets", "City/Pavements", "City/Buildi
 /// Average wall time of one idle frame of GamePlay, after a warm-up second; `withoutCity` first
 /// destroys the city's geometry. `removed` counts the objects that went.
 double IdleFrameSeconds(int frames, bool withoutCity, size_t* removed = nullptr) {
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     std::string error;
     if (!host.engine().LoadSceneNow("GamePlay", &error)) {
         std::fprintf(stderr, "bench_speed: the scene does not load: %s\n", error.c_str());
@@ -206,7 +206,7 @@ int ChildLoad() {
     size_t nodes = 0;
     for (const std::string& f : files) nodes += nlohmann::json::parse(ReadFile(f)).size();
     const double parse = Seconds(p0, Clock::now());
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     const auto l0 = Clock::now();
     std::string error;
     const bool ok = host.engine().LoadSceneNow("GamePlay", &error);
@@ -219,7 +219,7 @@ int ChildLoad() {
 /// and the peak.
 int ChildMemory() {
     eng::Debug::SetConsole(false);
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     long peak = 0;
     std::printf("rss");
     for (int i = 0; i < 5; ++i) {

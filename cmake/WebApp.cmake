@@ -27,6 +27,5 @@ target_link_options(longshot PRIVATE
 set_property(TARGET longshot APPEND PROPERTY LINK_DEPENDS
              "${web_assets}.stamp" "${CMAKE_SOURCE_DIR}/src/app/web/shell.html")
 
-add_executable(longshot_node ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
-longshot_link_all(longshot_node)
+longshot_program(longshot_node SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp LAYERS app_web)
 target_link_options(longshot_node PRIVATE ${LONGSHOT_NODE_LINK_OPTIONS})

@@ -3,25 +3,17 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Host.h"
-#include "app/Script.h"
+#include "app/PersistentPrefs.h"
+#include "engine/automation/Script.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/SceneLoader.h"
+#include "game/autoplay/Autoplay.h"
+#include "game/core/GameIdentity.h"
 
 namespace longshot {
-
-std::function<int(Host&, const Options&)>& AutoplayEntry() {
-    static std::function<int(Host&, const Options&)> entry;
-    return entry;
-}
-
-std::function<void(bool touchScheme)>& DesktopSchemeHook() {
-    static std::function<void(bool)> hook;
-    return hook;
-}
 
 static int CheckScene(const std::string& path) {
     eng::Debug::SetConsole(false);
@@ -36,7 +28,18 @@ static int CheckScene(const std::string& path) {
     return 2;
 }
 
-int StartFirstScene(Host& host, const Options& o) {
+eng::HostOptions HostOptionsFor(const Options& o, bool headless) {
+    eng::HostOptions ho;
+    ho.headless = headless;
+    ho.width = o.width;
+    ho.height = o.height;
+    ho.seed = o.seed.value_or(eng::kDefaultSeed);
+    ho.prefs = [path = o.prefsPath] { return OpenPersistentPrefs(path); };
+    return ho;
+}
+
+int StartFirstScene(eng::Host& host, const Options& o) {
+    game::ApplyIdentity(host.engine());
     if (o.level) eng::PlayerPrefs::SetInt("Level", *o.level);
     eng::Engine& engine = host.engine();
     std::string first = o.scene;
@@ -61,39 +64,40 @@ int StartFirstScene(Host& host, const Options& o) {
     return 0;
 }
 
+int RunScriptFile(eng::Host& host, const Options& o) {
+    eng::ScriptRunner runner(host, o.dt);
+    std::string error;
+    if (!runner.LoadFile(o.script, error)) {
+        std::fprintf(stderr, "longshot: %s\n", error.c_str());
+        return 1;
+    }
+    switch (runner.Run(error)) {
+        case eng::EScriptEnd::Passed:
+            eng::Debug::Log("script: every step passed");
+            return 0;
+        case eng::EScriptEnd::LoadFailed:
+            eng::Debug::LogError("script failed: " + error);
+            std::fprintf(stderr, "longshot: script failed: %s\n", error.c_str());
+            return 2;
+        case eng::EScriptEnd::StepFailed:
+            break;
+    }
+    eng::Debug::LogError("script failed: " + error);
+    std::fprintf(stderr, "longshot: script failed: %s\n", error.c_str());
+    return 3;
+}
+
 int RunHeadless(const Options& o) {
-    HostOptions ho;
-    ho.headless = true;
-    ho.width = o.width;
-    ho.height = o.height;
-    ho.prefsPath = o.prefsPath;
-    ho.memoryPrefs = false;
-    ho.seed = o.seed.value_or(12345);
-    Host host(ho);
+    eng::Host host(HostOptionsFor(o, true));
     if (int rc = StartFirstScene(host, o)) return rc;
 
     if (o.autoplay) {
-        if (!AutoplayEntry()) {
-            std::fprintf(stderr, "longshot: autoplay is not available\n");
-            return 1;
-        }
-        return AutoplayEntry()(host, o);
+        return autoplay::Run(host, o.mission, o.dt, [](const std::string& line) {
+            std::fputs((line + "\n").c_str(), stdout);
+            std::fflush(stdout);
+        });
     }
-    if (!o.script.empty()) {
-        ScriptRunner runner(host, o.dt);
-        std::string error;
-        if (!runner.LoadFile(o.script, error)) {
-            std::fprintf(stderr, "longshot: %s\n", error.c_str());
-            return 1;
-        }
-        if (!runner.Run(error)) {
-            eng::Debug::LogError("script failed: " + error);
-            std::fprintf(stderr, "longshot: script failed: %s\n", error.c_str());
-            return 3;
-        }
-        eng::Debug::Log("script: every step passed");
-        return 0;
-    }
+    if (!o.script.empty()) return RunScriptFile(host, o);
     long long limit = -1;
     if (o.frames) limit = *o.frames;
     if (o.seconds) {
@@ -107,7 +111,7 @@ int RunHeadless(const Options& o) {
     return 0;
 }
 
-int RunApp(int argc, char** argv) {
+int RunApp(int argc, char** argv, const WindowedRun& windowed) {
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) {
@@ -123,9 +127,18 @@ int RunApp(int argc, char** argv) {
         std::fprintf(stderr, "longshot: cannot write the log file \"%s\"\n", o.logFile.c_str());
         return 1;
     }
+    // A folder or a device named as the store is refused before anything opens (or renames) it.
+    if (std::string why; !CheckPersistentPrefs(o.prefsPath, why)) {
+        std::fprintf(stderr, "longshot: %s\n", why.c_str());
+        return 1;
+    }
     eng::Debug::SetConsole(true);
     if (o.headless || o.autoplay) return RunHeadless(o);
-    return RunWindowed(o);
+    if (!windowed) {
+        std::fprintf(stderr, "longshot: this build has no window; run with --headless\n");
+        return 1;
+    }
+    return windowed(o);
 }
 
 }  // namespace longshot

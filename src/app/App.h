@@ -3,24 +3,28 @@
 #include <functional>
 
 #include "app/Options.h"
+#include "engine/host/Host.h"
 
 namespace longshot {
 
-class Host;
-
-int RunApp(int argc, char** argv);
-/// Headless run: null video and audio, fixed frame step, log on stdout.
-int RunHeadless(const Options& options);
-/// Desktop run in a window.
+/// A run in a desktop window (the desktop part of the program provides it).
+using WindowedRun = std::function<int(const Options& options)>;
+/// The windowed run of the program's device part: app/desktop (SDL) or, on the web, app/web.
 int RunWindowed(const Options& options);
 
-/// The game installs its autoplay here (plays missions through the real aim path).
-std::function<int(Host& host, const Options& options)>& AutoplayEntry();
+/// The whole program: parses the command line and runs headless, windowed (through `windowed`;
+/// unset, a windowed run is a start-up error) or one of the one-shot commands.
+int RunApp(int argc, char** argv, const WindowedRun& windowed = {});
+/// Headless run: null video and audio, fixed frame step, log on stdout.
+int RunHeadless(const Options& options);
 
-/// The game installs how it switches between the mouse-look and the mouse-as-finger schemes.
-std::function<void(bool touchScheme)>& DesktopSchemeHook();
-
-/// Writes Options' start-up preferences and loads the first scene; returns an exit code (0 ok).
-int StartFirstScene(Host& host, const Options& options);
+/// The host options of a run: screen size, seed, the preference store of --prefs or the user's.
+eng::HostOptions HostOptionsFor(const Options& options, bool headless);
+/// Applies the game's identity (product, identifier, build list), writes the start-up preferences
+/// of Options and loads the first scene; returns an exit code (0 ok).
+int StartFirstScene(eng::Host& host, const Options& options);
+/// Plays the script of --script to its end and logs how it went; returns the exit code (0 every
+/// step passed, 1 the script cannot be read, 2 a scene failed to load, 3 a step failed).
+int RunScriptFile(eng::Host& host, const Options& options);
 
 }  // namespace longshot

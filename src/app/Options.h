@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/host/Host.h"
+
 namespace longshot {
 
 struct Options {
@@ -10,16 +12,16 @@ struct Options {
     std::string scene;
     std::optional<int> level;
     std::string prefsPath;
-    std::optional<unsigned long long> seed;
-    double dt = 1.0 / 60.0;
+    std::optional<unsigned long long> seed;  ///< unset: eng::kDefaultSeed
+    double dt = eng::kDefaultFrameStep;   ///< headless frame step, s
     std::optional<long long> frames;
     std::optional<double> seconds;
     std::string script;
     bool autoplay = false;
     std::optional<int> mission;
     std::string checkScene;
-    int width = 1280;
-    int height = 720;
+    int width = eng::kDefaultScreenWidth;
+    int height = eng::kDefaultScreenHeight;
     bool touch = false;
     std::string logFile;
     bool help = false;

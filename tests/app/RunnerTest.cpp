@@ -11,6 +11,7 @@
 
 #include "app/App.h"
 #include "app/Options.h"
+#include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
 
 namespace {
@@ -44,7 +45,7 @@ int RunLongshot(std::vector<std::string> args) {
 
 TEST(Runner, DemoScriptPasses) {
     eng::LogCapture log;
-    EXPECT_EQ(RunLongshot({"--headless", "--scene", "Demo", "--script", "assets/scripts/demo.json"}), 0);
+    EXPECT_EQ(RunLongshot({"--headless", "--scene", "Demo", "--script", eng::AssetPath("scripts/demo.json")}), 0);
     EXPECT_TRUE(log.Contains("script: every step passed"));
 }
 
@@ -75,6 +76,27 @@ TEST(Runner, StartUpErrorsHaveTheirExitCodes) {
     EXPECT_EQ(RunLongshot({"--headless", "--scene", "NoSuchScene", "--frames", "1"}), 2);
     EXPECT_EQ(RunLongshot({"--headless", "--scene", TempFile("bad.json", "{ \"objects\": [ {"), "--frames", "1"}), 2);
     EXPECT_EQ(RunLongshot({"--headless", "--scene", "Demo", "--script", "/no/such/script.json"}), 1);
+    // A scene that fails to load during a script run is a load failure, not a failed expectation.
+    EXPECT_EQ(RunLongshot({"--headless", "--scene", "Demo", "--script",
+                           TempFile("load.json", R"({"steps":[{"load":"NoSuchScene"}]})")}),
+              2);
+}
+
+TEST(Runner, APreferenceStoreThatIsAFolderIsRefusedAndLeftAlone) {
+    const auto folder = TempDir() / "progress";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "keep.txt") << "the player's own file";
+    std::vector<std::string> args = {"longshot", "--headless", "--scene", "Demo", "--frames", "1", "--prefs", folder.string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(longshot::RunApp(static_cast<int>(argv.size()), argv.data()), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    eng::Debug::SetConsole(false);
+    EXPECT_EQ(err, "longshot: the preference store \"" + folder.string() + "\" is a folder, not a preference file\n");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::exists(folder / "keep.txt"));
+    EXPECT_FALSE(std::filesystem::exists(folder.string() + ".corrupt-1"));
 }
 
 TEST(Runner, CheckSceneReportsEveryProblem) {
@@ -87,7 +109,7 @@ TEST(Runner, CheckSceneReportsEveryProblem) {
     EXPECT_NE(out.find("A: NoSuchType: unknown component type"), std::string::npos) << out;
     EXPECT_NE(out.find("B: DemoCounter: interval: expected number"), std::string::npos) << out;
     EXPECT_NE(out.find("unknown key \"bogus\""), std::string::npos) << out;
-    EXPECT_EQ(RunLongshot({"--check-scene", "assets/scenes/Demo.json"}), 0);
+    EXPECT_EQ(RunLongshot({"--check-scene", eng::AssetPath("scenes/Demo.json")}), 0);
 }
 
 TEST(Runner, TheFrameworkDemoScriptPassesAndCheckSceneNotesThePreparedTweens) {

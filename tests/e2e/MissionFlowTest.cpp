@@ -7,7 +7,7 @@
 
 #include "app/App.h"
 #include "app/Options.h"
-#include "app/Script.h"
+#include "engine/automation/Script.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/ui/Button.h"
@@ -215,10 +215,10 @@ TEST_F(MissionFlow, TheAutomationScriptPlaysAMissionThroughToTheNextOne) {
     options.scene = "GamePlay";
     options.level = 0;
     ASSERT_EQ(longshot::StartFirstScene(host(), options), 0);
-    longshot::ScriptRunner runner(host(), options.dt);
+    eng::ScriptRunner runner(host(), options.dt);
     std::string error;
-    ASSERT_TRUE(runner.LoadFile("assets/scripts/mission_flow.json", error)) << error;
-    EXPECT_TRUE(runner.Run(error)) << error;
+    ASSERT_TRUE(runner.LoadFile(eng::AssetPath("scripts/mission_flow.json"), error)) << error;
+    EXPECT_EQ(runner.Run(error), eng::EScriptEnd::Passed) << error;
     for (const auto& line : log().Lines())
         if (line.level == eng::ELogLevel::Error) ADD_FAILURE() << line.text;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/App.h"
+#include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
 
 namespace {
@@ -19,7 +20,7 @@ TEST(ScopeAndFire, ScriptedRunPassesEveryExpectation) {
     const std::string prefs = (dir / "prefs.db").string();
     std::filesystem::remove(prefs);
     std::vector<std::string> args = {"longshot", "--headless", "--scene", "GamePlay", "--script",
-                                      std::string(LONGSHOT_ASSET_DIR) + "/scripts/scope_and_fire.json", "--prefs", prefs};
+                                      eng::AssetPath("scripts/scope_and_fire.json"), "--prefs", prefs};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     eng::LogCapture log;

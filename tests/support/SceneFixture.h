@@ -6,12 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "app/Host.h"
+#include "engine/host/Host.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneLoader.h"
 
 namespace longshot::test {
+
+using eng::Host;
+using eng::HostOptions;
 
 class SceneFixture : public ::testing::Test {
 public:

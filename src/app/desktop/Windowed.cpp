@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "app/App.h"
-#include "app/Host.h"
-#include "app/Script.h"
+#include "engine/backends/openal/AudioMixerFactory.h"
 #include "engine/backends/sdl_gl/GLRenderer.h"
 #include "engine/backends/sdl_gl/SdlInput.h"
 #include "engine/backends/sdl_gl/Window.h"
@@ -13,6 +12,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
+#include "game/weapon/DesktopControls.h"
 
 namespace longshot {
 
@@ -33,19 +33,16 @@ int RunWindowed(const Options& o) {
         std::fprintf(stderr, "longshot: the renderer cannot start: %s\n", gl.LastError().c_str());
         return 1;
     }
-    HostOptions ho;
-    ho.headless = false;
+    eng::HostOptions ho = HostOptionsFor(o, false);
     ho.width = window.Width();
     ho.height = window.Height();
-    ho.prefsPath = o.prefsPath;
-    ho.memoryPrefs = false;
-    ho.seed = o.seed.value_or(12345);
     ho.renderer = &gl;
-    Host host(ho);
+    ho.mixer = [] { return eng::CreateAudioMixer(false); };
+    eng::Host host(ho);
     eng::Input::SetScreenSize(window.Width(), window.Height());
     // The mouse is one finger in the touch scheme; otherwise it looks around and fires.
     eng::Input::SetMouseAsTouch(o.touch);
-    if (DesktopSchemeHook()) DesktopSchemeHook()(o.touch);
+    DesktopControls::UseScheme(o.touch);
     if (int rc = StartFirstScene(host, o)) return rc;
 
     bool quit = false;
@@ -62,19 +59,7 @@ int RunWindowed(const Options& o) {
     host.afterFrame = [&] { window.Swap(); };
     if (!o.touch) eng::SetRelativeMouse(true);
 
-    if (!o.script.empty()) {
-        ScriptRunner runner(host, o.dt);
-        std::string error;
-        if (!runner.LoadFile(o.script, error)) {
-            std::fprintf(stderr, "longshot: %s\n", error.c_str());
-            return 1;
-        }
-        if (!runner.Run(error)) {
-            std::fprintf(stderr, "longshot: script failed: %s\n", error.c_str());
-            return 3;
-        }
-        return 0;
-    }
+    if (!o.script.empty()) return RunScriptFile(host, o);
 
     double last = eng::SdlSeconds();
     long long frames = 0;

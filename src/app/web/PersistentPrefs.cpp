@@ -10,4 +10,6 @@ std::unique_ptr<eng::PrefsStore> OpenPersistentPrefs(const std::string& path) {
     return std::make_unique<eng::WebPrefsStore>(path.empty() ? eng::WebPrefsStore::cDefaultName : path);
 }
 
+bool CheckPersistentPrefs(const std::string&, std::string&) { return true; }  // any name will do
+
 }  // namespace longshot

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Host.h"
-#include "app/Script.h"
+#include "engine/automation/Script.h"
 #include "engine/backends/null/NullRenderer.h"
+#include "engine/backends/openal/AudioMixerFactory.h"
 #include "engine/backends/sdl_gl/GLRenderer.h"
 #include "engine/backends/web/WebCanvas.h"
 #include "engine/backends/web/WebInput.h"
@@ -26,6 +26,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
+#include "game/weapon/DesktopControls.h"
 
 // clang-format off
 EM_JS(int, longshot_web_manual, (), { return Module["longshotManual"] ? 1 : 0; });
@@ -49,8 +50,8 @@ struct WebGame {
     eng::WebPage page;
     eng::GLRenderer gl;
     eng::NullRenderer lostRenderer;  ///< draws nothing while the browser has taken the context away
-    std::unique_ptr<Host> host;
-    std::unique_ptr<ScriptRunner> automation;
+    std::unique_ptr<eng::Host> host;
+    std::unique_ptr<eng::ScriptRunner> automation;
     bool reported = false;
 
     void Resize() {
@@ -86,6 +87,7 @@ struct WebGame {
 
 WebGame* gGame = nullptr;
 
+
 }  // namespace
 
 int RunWindowed(const Options& o) {
@@ -104,19 +106,16 @@ int RunWindowed(const Options& o) {
     }
     // The page's files sit under /assets in the browser's file system.
     eng::SetAssetRoot("/assets");
-    HostOptions ho;
-    ho.headless = false;
+    eng::HostOptions ho = HostOptionsFor(o, false);
     ho.width = g.canvas.Width();
     ho.height = g.canvas.Height();
-    ho.prefsPath = o.prefsPath;
-    ho.memoryPrefs = false;
-    ho.seed = o.seed.value_or(12345);
     ho.renderer = &g.gl;
-    g.host = std::make_unique<Host>(ho);
+    ho.mixer = [] { return eng::CreateAudioMixer(false); };
+    g.host = std::make_unique<eng::Host>(ho);
     eng::Input::SetScreenSize(g.canvas.Width(), g.canvas.Height());
     // A phone's scheme: the mouse is one finger, as on a desktop run with --touch.
     eng::Input::SetMouseAsTouch(true);
-    if (DesktopSchemeHook()) DesktopSchemeHook()(true);
+    DesktopControls::UseScheme(true);
     eng::Application::SetUrlHandler([](const std::string& url) { longshot_web_open_url(url.c_str()); });
     if (int rc = StartFirstScene(*g.host, o)) return rc;
 
@@ -127,7 +126,7 @@ int RunWindowed(const Options& o) {
     };
     g.host->beforeFrame = [] { gGame->BeforeFrame(); };
     g.host->afterFrame = [] { gGame->AfterFrame(); };
-    g.automation = std::make_unique<ScriptRunner>(*g.host, o.dt);
+    g.automation = std::make_unique<eng::ScriptRunner>(*g.host, o.dt);
 
     g.page.Run([](double dt) {
         WebGame& w = *gGame;
@@ -151,7 +150,8 @@ int RunWindowed(const Options& o) {
 extern "C" {
 
 /// Plays an automation script ({"steps": [...]}) against the running game, now. Returns 0 when
-/// every step held, 3 when one failed (the log says which), 1 for a script that does not parse.
+/// every step held, 3 when one failed (the log says which), 2 when a scene failed to load, 1 for a
+/// script that does not parse.
 EMSCRIPTEN_KEEPALIVE int longshot_web_script(const char* json) {
     using namespace longshot;
     if (!gGame || !gGame->automation) return 1;
@@ -160,11 +160,10 @@ EMSCRIPTEN_KEEPALIVE int longshot_web_script(const char* json) {
         eng::Debug::LogError("script: " + error);
         return 1;
     }
-    if (!gGame->automation->Run(error)) {
-        eng::Debug::LogError("script failed: " + error);
-        return 3;
-    }
-    return 0;
+    const eng::EScriptEnd end = gGame->automation->Run(error);
+    if (end == eng::EScriptEnd::Passed) return 0;
+    eng::Debug::LogError("script failed: " + error);
+    return end == eng::EScriptEnd::LoadFailed ? 2 : 3;
 }
 
 }  // extern "C"

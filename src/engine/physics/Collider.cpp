@@ -129,24 +129,29 @@ Vector3 Collider::ClosestPoint(Vector3 p) const {
     return p;
 }
 
+namespace {
+constexpr FieldRule kCenter = InRange(-kMaxFileExtent, kMaxFileExtent);
+constexpr FieldRule kExtent = InRange(0.0, kMaxFileExtent);
+}  // namespace
+
 void BoxCollider::Describe(Schema& s) {
     Collider::Describe(s);
-    s.Field("center", center);
-    s.Field("size", size);
+    s.Field("center", center, kCenter);
+    s.Field("size", size, kExtent);
 }
 
 void SphereCollider::Describe(Schema& s) {
     Collider::Describe(s);
-    s.Field("center", center);
-    s.Field("radius", radius);
+    s.Field("center", center, kCenter);
+    s.Field("radius", radius, kExtent);
 }
 
 void CapsuleCollider::Describe(Schema& s) {
     Collider::Describe(s);
-    s.Field("center", center);
-    s.Field("radius", radius);
-    s.Field("height", height);
-    s.Field("direction", direction);
+    s.Field("center", center, kCenter);
+    s.Field("radius", radius, kExtent);
+    s.Field("height", height, kExtent);
+    s.Field("direction", direction, InRange(0, 2));
 }
 
 }  // namespace eng

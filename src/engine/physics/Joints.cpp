@@ -17,8 +17,8 @@ Joint::~Joint() { Release(); }
 
 void Joint::Describe(Schema& s) {
     s.Field("connectedBody", connectedBody);
-    s.Field("anchor", anchor);
-    s.Field("axis", axis);
+    s.Field("anchor", anchor, InRange(-kMaxFileExtent, kMaxFileExtent));
+    s.Field("axis", axis, InRange(-kMaxFileExtent, kMaxFileExtent));
     s.Field("enableCollision", enableCollision);
 }
 

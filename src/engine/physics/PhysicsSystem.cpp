@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/GameObject.h"
+#include "engine/runtime/Log.h"
 #include "engine/runtime/Transform.h"
 
 namespace eng {
@@ -326,10 +327,18 @@ void PhysicsSystem::FixedStep(float dt) {
     mDeliveringGone.swap(mGoneBodies);
     for (Rigidbody* rb : mBodies) rb->mVelocityBeforeStep = mWorld.Velocity(rb->mBody);
     const std::vector<ContactEvent>& events = mWorld.Step(dt);
+    if (const size_t refused = mWorld.TakeRefusedPairs(); refused > 0 && !mWarnedPairBudget) {
+        mWarnedPairBudget = true;
+        Debug::LogWarning("Physics: more than " + std::to_string(PhysicsWorld::kMaxOverlappingPairs) +
+                          " pairs of objects overlap at once; further overlaps are left out until those "
+                          "objects move (are many bodies stacked in one place?)");
+    }
     WriteBack();
     Deliver(events);
     mDeliveringGone.clear();
 }
+
+void PhysicsSystem::SceneLoaded(Scene&) { mWarnedPairBudget = false; }
 
 void PhysicsSystem::WriteBack() {
     mWriteOrder.clear();

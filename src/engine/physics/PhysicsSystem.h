@@ -44,6 +44,7 @@ public:
     const PhysicsWorld& world() const { return mWorld; }
 
     void FixedStep(float dt) override;
+    void SceneLoaded(Scene& scene) override;
 
     /// Brings the world up to date with the scene (see above, step 1).
     void Sync();
@@ -82,6 +83,7 @@ private:
     std::vector<GoneBody> mGoneBodies;
     std::vector<GoneBody> mDeliveringGone;   // those removed before the step being delivered
     std::vector<Rigidbody*> mWriteOrder;  // scratch
+    bool mWarnedPairBudget = false;       // once per scene
 
     void LinkCollider(Collider& c);
     void SyncCollider(Collider& c, bool structural, bool moved);

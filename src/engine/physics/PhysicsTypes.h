@@ -47,6 +47,21 @@ constexpr bool LayerInMask(int layer, int32_t mask) {
     return layer >= 0 && layer < 32 && ((uint32_t(mask) >> layer) & 1u) != 0;
 }
 
+// [SECTION] Bounds of values read from scene and template files
+// Numbers outside these fail the load with the field named: a huge collider overflows Bullet's
+// bounding boxes (and crashes its broadphase) long before any float turns infinite.
+
+/// m: collider sizes, radii, heights, centres; joint anchors and axes.
+inline constexpr double kMaxFileExtent = 1.0e5;
+/// kg.
+inline constexpr double kMaxFileMass = 1.0e6;
+/// 1/s: linear and angular drag.
+inline constexpr double kMaxFileDrag = 1.0e4;
+/// m/s: launch speeds and velocities (a rifle bullet flies at about 1,500 m/s).
+inline constexpr double kMaxFileSpeed = 1.0e5;
+/// N (or N s for impulses).
+inline constexpr double kMaxFileForce = 1.0e9;
+
 // [SECTION] Poses and bodies
 
 /// Position and orientation in world space (or relative to a body for attached colliders).

@@ -43,7 +43,8 @@ public:
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         return mWorld.ShouldPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                                 static_cast<const btCollisionObject*>(p1->m_clientObject));
+                                 static_cast<const btCollisionObject*>(p1->m_clientObject)) &&
+               mWorld.AdmitPair();
     }
 
 private:
@@ -322,14 +323,25 @@ void PhysicsWorld::Impl::Unlink(uint32_t slot) {
     Reinsert(uint32_t(body));
 }
 
-void PhysicsWorld::Impl::EndPairs(uint32_t slot) {
-    const ColliderId id = ColliderHandle(slot);
+void PhysicsWorld::Impl::EndPairs(uint32_t slot) { ended.push_back(ColliderHandle(slot)); }
+
+void PhysicsWorld::Impl::FlushEndedPairs() {
+    if (ended.empty()) return;
+    std::sort(ended.begin(), ended.end());
+    auto isEnded = [&](ColliderId id) { return std::binary_search(ended.begin(), ended.end(), id); };
     auto it = std::remove_if(touching.begin(), touching.end(), [&](const TouchingPair& p) {
-        if (p.a != id && p.b != id) return false;
+        if (!isEnded(p.a) && !isEnded(p.b)) return false;
         pendingEvents.push_back(MakeEvent(p, false));
         return true;
     });
     touching.erase(it, touching.end());
+    ended.clear();
+}
+
+bool PhysicsWorld::Impl::AdmitPair() const {
+    if (broadphase->getOverlappingPairCache()->getNumOverlappingPairs() < int(kMaxOverlappingPairs)) return true;
+    ++refusedPairs;
+    return false;
 }
 
 void PhysicsWorld::Impl::Rebuild(uint32_t slot) {
@@ -535,6 +547,7 @@ const std::vector<ContactEvent>& PhysicsWorld::Events() const { return m->events
 float PhysicsWorld::LastStepLength() const { return m->lastStep; }
 
 const std::vector<ContactEvent>& PhysicsWorld::Step(float dt) {
+    m->FlushEndedPairs();
     if (std::isfinite(dt) && dt > 0.0f) {
         m->lastStep = dt;
         m->OptimizeBroadphaseIfNeeded();
@@ -555,6 +568,11 @@ const std::vector<ContactEvent>& PhysicsWorld::Step(float dt) {
 }
 
 size_t PhysicsWorld::BodyCount() const { return m->liveBodies; }
+size_t PhysicsWorld::OverlappingPairCount() const {
+    return size_t(m->broadphase->getOverlappingPairCache()->getNumOverlappingPairs());
+}
+size_t PhysicsWorld::TouchingPairCount() const { return m->touching.size(); }
+size_t PhysicsWorld::TakeRefusedPairs() { return std::exchange(m->refusedPairs, 0); }
 size_t PhysicsWorld::ColliderCount() const { return m->liveColliders; }
 size_t PhysicsWorld::JointCount() const { return m->liveJoints; }
 

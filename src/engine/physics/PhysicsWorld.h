@@ -166,6 +166,19 @@ public:
     size_t BodyCount() const;
     size_t ColliderCount() const;
     size_t JointCount() const;
+    /// Pairs of objects whose bounds overlap (what Bullet tests in detail each step).
+    size_t OverlappingPairCount() const;
+    /// Collider pairs touching after the last step.
+    size_t TouchingPairCount() const;
+    /// Overlaps left out since the last call because kMaxOverlappingPairs were already tracked.
+    size_t TakeRefusedPairs();
+
+    /// Most overlapping pairs the world tracks at once. Each costs Bullet a narrow-phase test per
+    /// step (a pair of figures, dozens of child shapes): bodies stacked in one place would otherwise
+    /// make memory and time grow with the square of their number. An overlap found while the
+    /// budget is full is left out until its objects move again. Play stays far below it (a mission
+    /// peaks at about 60).
+    static constexpr size_t kMaxOverlappingPairs = 2048;
 
     struct Impl;
 

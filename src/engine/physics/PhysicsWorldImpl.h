@@ -129,8 +129,13 @@ struct PhysicsWorld::Impl {
     void UpdateStaticFrame(ColliderRecord& c);
     void Link(uint32_t slot);
     void Unlink(uint32_t slot);
-    /// Ends every touching pair of the collider now; the exit events go out with the next step.
+    /// Ends every touching pair of the collider; the exit events go out with the next step. The
+    /// ending is collected and applied in one pass before that step (FlushEndedPairs), so removing
+    /// many colliders costs one sweep of the pairs, not one per collider.
     void EndPairs(uint32_t slot);
+    void FlushEndedPairs();
+    /// The broadphase filter's budget check (kMaxOverlappingPairs).
+    bool AdmitPair() const;
     /// Rebuilds a collider in place after a change of shape or scale.
     void Rebuild(uint32_t slot);
     /// A collider's pose changed: moves its Bullet object or compound child.
@@ -162,6 +167,8 @@ struct PhysicsWorld::Impl {
     size_t liveBodies = 0, liveColliders = 0, liveJoints = 0;
 
     std::vector<TouchingPair> touching;         ///< sorted by (a, b)
+    std::vector<ColliderId> ended;              ///< colliders whose pairs end before the next step
+    mutable size_t refusedPairs = 0;
     std::vector<ContactEvent> pendingEvents;    ///< exits raised between steps
     std::vector<ContactEvent> events;           ///< the last step's
     mutable size_t insertsSinceOptimize = 0;

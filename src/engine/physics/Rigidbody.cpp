@@ -14,9 +14,9 @@ ENG_REGISTER(Rigidbody);
 Rigidbody::~Rigidbody() { Release(); }
 
 void Rigidbody::Describe(Schema& s) {
-    s.Field("mass", mass);
-    s.Field("drag", drag);
-    s.Field("angularDrag", angularDrag);
+    s.Field("mass", mass, InRange(0.0, kMaxFileMass));
+    s.Field("drag", drag, InRange(0.0, kMaxFileDrag));
+    s.Field("angularDrag", angularDrag, InRange(0.0, kMaxFileDrag));
     s.Field("useGravity", useGravity);
     s.Field("isKinematic", isKinematic);
     s.Field("constraints", constraints);

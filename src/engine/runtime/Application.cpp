@@ -8,6 +8,8 @@
 namespace eng {
 namespace {
 struct AppState {
+    std::string productName;
+    std::string identifier;
     bool headless = false;
     bool quit = false;
     std::function<void(const std::string&)> urlHandler;
@@ -19,15 +21,10 @@ AppState& S() {
 }
 }  // namespace
 
-const std::string& Application::productName() {
-    static const std::string name = "Longshot";
-    return name;
-}
-
-const std::string& Application::identifier() {
-    static const std::string id = "com.longshot.sniper";
-    return id;
-}
+const std::string& Application::productName() { return S().productName; }
+const std::string& Application::identifier() { return S().identifier; }
+void Application::SetProductName(std::string name) { S().productName = std::move(name); }
+void Application::SetIdentifier(std::string id) { S().identifier = std::move(id); }
 
 bool Application::isHeadless() { return S().headless; }
 void Application::SetHeadless(bool on) { S().headless = on; }

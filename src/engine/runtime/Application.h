@@ -1,6 +1,7 @@
 #pragma once
 // Application-wide facts and requests: product name, identifier, quitting, opening links and the
-// writable data folder. Links and quitting go through hooks the app installs (platform services).
+// writable data folder. The program sets the facts at start-up (the engine knows no product);
+// links go through the handler the program installs (the platform's link opener).
 #include <functional>
 #include <string>
 
@@ -8,8 +9,11 @@ namespace eng {
 
 class Application {
 public:
+    /// The product's name and application identifier, as the program set them (empty before).
     static const std::string& productName();
     static const std::string& identifier();
+    static void SetProductName(std::string name);
+    static void SetIdentifier(std::string id);
     static bool isAndroid() { return false; }
     static bool isHeadless();
     static void SetHeadless(bool on);

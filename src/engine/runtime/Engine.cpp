@@ -16,7 +16,6 @@ Engine::Engine() : mScene(std::make_unique<Scene>("Untitled")), mPersistent(std:
     mPrevious = gCurrent;
     gCurrent = this;
     mAssetRoot = AssetRoot();
-    mBuildList = {"Splash", "MainMenu", "GamePlay"};
     Debug::SetTimeSource([] { return TimeState::Get().time; });
 }
 
@@ -468,11 +467,18 @@ static std::unique_ptr<Scene> BuildFrom(const std::shared_ptr<const Json>& doc, 
 static void ReportLoad(const LoadReport& report, std::string* error) {
     for (const LoadProblem& p : report.problems)
         if (!p.fatal) Debug::LogWarning(p.Text());
+    if (report.ok() && report.omitted > 0)
+        Debug::LogWarning("... and " + std::to_string(report.omitted) + " more problems in the scene file");
     if (!report.ok()) {
         std::string text = report.Summary();
         Debug::LogError("scene load failed:\n" + text);
         if (error) *error = text;
     }
+}
+
+void Engine::RecordLoadFailure(const std::string& problems) {
+    ++mFailedLoads;
+    mLastLoadError = problems;
 }
 
 bool Engine::LoadSceneNow(const std::string& nameOrPath, std::string* error) {
@@ -481,7 +487,10 @@ bool Engine::LoadSceneNow(const std::string& nameOrPath, std::string* error) {
     auto doc = SceneBuilder::ParseFile(path, report);
     auto next = BuildFrom(doc, path, mAssetRoot, report);
     ReportLoad(report, error);
-    if (!next || !report.ok()) return false;
+    if (!next || !report.ok()) {
+        RecordLoadFailure(report.Summary());
+        return false;
+    }
     const int idx = BuildIndexOf(next->name());
     next->SetBuildIndex(idx);
     SwitchTo(std::move(next));
@@ -493,7 +502,10 @@ bool Engine::LoadSceneFromString(const std::string& json, const std::string& lab
     auto doc = SceneBuilder::ParseText(json, label, report);
     auto next = BuildFrom(doc, label, mAssetRoot, report);
     ReportLoad(report, error);
-    if (!next || !report.ok()) return false;
+    if (!next || !report.ok()) {
+        RecordLoadFailure(report.Summary());
+        return false;
+    }
     next->SetBuildIndex(BuildIndexOf(next->name()));
     SwitchTo(std::move(next));
     return true;
@@ -506,7 +518,10 @@ void Engine::RequestSceneLoad(const std::string& name) {
 
 void Engine::RequestSceneLoad(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(mBuildList.size())) {
-        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded because it is not in the build list");
+        const std::string problem = "Scene with build index " + std::to_string(buildIndex) +
+                                    " couldn't be loaded because it is not in the build list";
+        Debug::LogError(problem);
+        RecordLoadFailure(problem);
         return;
     }
     RequestSceneLoad(mBuildList[static_cast<size_t>(buildIndex)]);
@@ -521,7 +536,10 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(mBuildList.size())) {
-        Debug::LogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded because it is not in the build list");
+        const std::string problem = "Scene with build index " + std::to_string(buildIndex) +
+                                    " couldn't be loaded because it is not in the build list";
+        Debug::LogError(problem);
+        RecordLoadFailure(problem);
         auto op = std::make_shared<AsyncOperation>();
         op->failed = true;
         op->isDone = true;
@@ -609,6 +627,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
         for (const UnloadListener& l : listeners) l.fn(oldName);
     }
     mScene = std::move(next);
+    ++mSceneSwitches;
     TimeState& t = TimeState::Get();
     t.sceneLoadTime = t.time;
     SceneBuilder::ActivateScene(*mScene);
@@ -675,7 +694,16 @@ void Codec<Prefab>::Read(const Json& j, Prefab& v, FieldContext& ctx) {
             v.path = s;
             v.object = nullptr;
             LoadReport report;
-            if (!SceneBuilder::LoadTemplate(s, report)) ctx.Problem("template \"" + s + "\" could not be loaded: " + report.Summary(), true);
+            if (SceneBuilder::LoadTemplate(s, report)) return;
+            if (!ctx.FieldOptional()) {
+                ctx.Problem("template \"" + TextExcerpt(s) + "\" could not be loaded: " + report.Summary(), true);
+                return;
+            }
+            // Left out, with one warning per template and run (not one per copy of its owner).
+            v = {};
+            if (SceneBuilder::FirstMissing(s))
+                ctx.Problem("template \"" + TextExcerpt(s) + "\" could not be loaded and is left out: " + report.Summary(),
+                            false);
             return;
         }
     }

@@ -82,6 +82,7 @@ public:
     // -- scenes --
     void SetAssetRoot(std::string dir) { mAssetRoot = std::move(dir); }
     const std::string& assetRoot() const { return mAssetRoot; }
+    /// The scenes in build order (empty until the game sets it at start-up).
     void SetBuildList(std::vector<std::string> names) { mBuildList = std::move(names); }
     const std::vector<std::string>& buildList() const { return mBuildList; }
     int BuildIndexOf(const std::string& name) const;
@@ -95,6 +96,11 @@ public:
     void RequestSceneLoad(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    /// Scene switches so far (a loop that measures real time restarts its clock after one).
+    uint64_t sceneSwitchCount() const { return mSceneSwitches; }
+    /// Scene loads that failed so far, requested ones included, and the last one's problems.
+    uint64_t failedLoadCount() const { return mFailedLoads; }
+    const std::string& lastLoadError() const { return mLastLoadError; }
 
     // -- objects --
     GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
@@ -185,6 +191,9 @@ private:
     std::vector<std::shared_ptr<AsyncOperation>> mAsync;
     bool mQuit = false;
     Engine* mPrevious = nullptr;
+    uint64_t mSceneSwitches = 0;
+    uint64_t mFailedLoads = 0;
+    std::string mLastLoadError;
 
     void RunStartPass();
     static void MarkPending(GameObject* go);
@@ -197,6 +206,7 @@ private:
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     std::string ResolveScenePath(const std::string& nameOrPath) const;
+    void RecordLoadFailure(const std::string& problems);
 };
 
 /// Scene switching as game code sees it.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/runtime/Assets.h"
@@ -11,8 +12,18 @@
 
 namespace eng {
 
+void LoadReport::Add(LoadProblem problem) {
+    if (problems.size() < kMaxListed) {
+        problems.push_back(std::move(problem));
+        return;
+    }
+    ++omitted;
+    omittedFatal = omittedFatal || problem.fatal;
+}
+
 bool LoadReport::ok() const {
-    return std::none_of(problems.begin(), problems.end(), [](const LoadProblem& p) { return p.fatal; });
+    return !omittedFatal &&
+           std::none_of(problems.begin(), problems.end(), [](const LoadProblem& p) { return p.fatal; });
 }
 
 std::string LoadReport::Summary() const {
@@ -20,6 +31,11 @@ std::string LoadReport::Summary() const {
     for (const LoadProblem& p : problems) {
         if (!s.empty()) s += "\n";
         s += (p.fatal ? "error: " : "warning: ") + p.Text();
+    }
+    if (omitted > 0) {
+        if (!s.empty()) s += "\n";
+        s += std::string(omittedFatal ? "error: " : "warning: ") + "... and " + std::to_string(omitted) +
+             " more problem" + (omitted == 1 ? "" : "s");
     }
     return s;
 }
@@ -100,7 +116,7 @@ public:
     void Problem(const std::string& message, bool fatal) override {
         std::string field;
         for (auto& f : fieldStack) field += (field.empty() ? "" : ".") + f;
-        report.problems.push_back({where + (field.empty() ? "" : ": " + field), message, fatal});
+        report.Add({where + (field.empty() ? "" : ": " + field), message, fatal});
     }
 };
 
@@ -123,8 +139,28 @@ public:
         return scopes.back().get();
     }
 
-    void Fatal(const std::string& where, const std::string& msg) { report.problems.push_back({where, msg, true}); }
-    void Warn(const std::string& where, const std::string& msg) { report.problems.push_back({where, msg, false}); }
+    std::string document;   // the file being built (named when a limit is passed)
+    size_t objects = 0;     // created so far, against the loader's limits
+    size_t components = 0;
+    bool overLimit = false;
+
+    void Fatal(const std::string& where, const std::string& msg) { report.Add({where, msg, true}); }
+    void Warn(const std::string& where, const std::string& msg) { report.Add({where, msg, false}); }
+
+    /// Counts what a document creates; false (with one fatal problem) once it passes the limits.
+    bool Budget(size_t newObjects, size_t newComponents, const std::string& where) {
+        if (overLimit) return false;
+        objects += newObjects;
+        components += newComponents;
+        if (objects <= SceneBuilder::kMaxObjects && components <= SceneBuilder::kMaxComponents) return true;
+        overLimit = true;
+        Fatal(document.empty() ? where : document, "the document creates more than " +
+                         std::to_string(objects > SceneBuilder::kMaxObjects ? SceneBuilder::kMaxObjects
+                                                                            : SceneBuilder::kMaxComponents) +
+                         (objects > SceneBuilder::kMaxObjects ? " objects" : " components") +
+                         " (templates expanded), the loader's limit");
+        return false;
+    }
 
     void ReadTransform(const Json& t, GameObject* go, const std::string& where) {
         if (!t.is_object()) {
@@ -134,23 +170,26 @@ public:
         BuildContext ctx(report);
         ctx.where = where + ": transform";
         Transform& tr = go->transform();
+        static constexpr FieldRule kPosition = InRange(-SceneBuilder::kMaxCoordinate, SceneBuilder::kMaxCoordinate);
+        static constexpr FieldRule kRotation = InRange(-SceneBuilder::kMaxAngle, SceneBuilder::kMaxAngle);
+        static constexpr FieldRule kScale = InRange(-SceneBuilder::kMaxScale, SceneBuilder::kMaxScale);
         for (auto it = t.begin(); it != t.end(); ++it) {
             ctx.fieldStack = {it.key()};
             if (it.key() == "position") {
                 Vector3 p = tr.localPosition();
-                Codec<Vector3>::Read(*it, p, ctx);
+                if (WithinRule(*it, kPosition, ctx)) Codec<Vector3>::Read(*it, p, ctx);
                 tr.SetLocalPosition(p);
             } else if (it.key() == "rotation") {
                 Quaternion q = tr.localRotation();
-                Codec<Quaternion>::Read(*it, q, ctx);
+                if (WithinRule(*it, kRotation, ctx)) Codec<Quaternion>::Read(*it, q, ctx);
                 tr.SetLocalRotation(q);
             } else if (it.key() == "scale") {
                 Vector3 s = tr.localScale();
-                Codec<Vector3>::Read(*it, s, ctx);
+                if (WithinRule(*it, kScale, ctx)) Codec<Vector3>::Read(*it, s, ctx);
                 tr.SetLocalScale(s);
             } else {
                 ctx.fieldStack.clear();
-                ctx.Problem("unknown key \"" + it.key() + "\"", false);
+                ctx.Problem("unknown key \"" + TextExcerpt(it.key()) + "\"", false);
             }
         }
     }
@@ -161,12 +200,13 @@ public:
             else Warn(where + ": tag", "expected text, got " + JsonTypeName(*it) + "; the default is kept");
         }
         if (auto it = o.find("layer"); it != o.end()) {
-            if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 31) go->SetLayer(it->get<int>());
-            else Warn(where + ": layer", "expected a layer number 0 to 31, got " + it->dump() + "; the default is kept");
+            long long layer = 0;
+            if (it->is_number_integer() && JsonInteger(*it, 0, 31, layer)) go->SetLayer(static_cast<int>(layer));
+            else Warn(where + ": layer", "expected a layer number 0 to 31, got " + JsonExcerpt(*it) + "; the default is kept");
         }
         if (auto it = o.find("active"); it != o.end()) {
             if (it->is_boolean()) go->mActiveSelf = it->get<bool>();
-            else Warn(where + ": active", "expected true or false, got " + it->dump() + "; the default is kept");
+            else Warn(where + ": active", "expected true or false, got " + JsonExcerpt(*it) + "; the default is kept");
         }
         if (auto it = o.find("transform"); it != o.end()) ReadTransform(*it, go, where);
     }
@@ -184,9 +224,10 @@ public:
             const std::string type = cj["type"].get<std::string>();
             auto comp = ComponentRegistry::Create(type);
             if (!comp) {
-                Fatal(where + ": " + type, "unknown component type \"" + type + "\"");
+                Fatal(where + ": " + TextExcerpt(type), "unknown component type \"" + TextExcerpt(type) + "\"");
                 continue;
             }
+            if (!Budget(0, 1, where)) return;
             if (auto it = cj.find("enabled"); it != cj.end()) {
                 if (it->is_boolean()) comp->mEnabled = it->get<bool>();
                 else Warn(where + ": " + type + ": enabled", "expected true or false; the default is kept");
@@ -227,6 +268,7 @@ public:
         }
 
         if (auto inst = o.find("instance"); inst != o.end()) return BuildInstance(o, *inst, parent, scope, prefix, file, depth);
+        if (!Budget(1, 0, where0)) return nullptr;
 
         const std::string docPath = prefix.empty() ? name : prefix + "/" + name;
         const std::string where = file + ": " + docPath;
@@ -236,12 +278,13 @@ public:
         static const std::vector<std::string> kKeys = {"name", "tag", "layer", "active", "transform", "components", "children"};
         for (auto it = o.begin(); it != o.end(); ++it)
             if (std::find(kKeys.begin(), kKeys.end(), it.key()) == kKeys.end())
-                Warn(where, "unknown key \"" + it.key() + "\"");
+                Warn(where, "unknown key \"" + TextExcerpt(it.key()) + "\"");
         if (auto it = o.find("components"); it != o.end()) AddComponents(*it, go, scope, where);
         if (auto it = o.find("children"); it != o.end()) {
             if (!it->is_array()) Fatal(where + ": children", "expected a list of objects");
             else
-                for (const Json& c : *it) Build(c, go, scope, docPath, file, depth + 1);
+                for (const Json& c : *it)
+                    if (!overLimit) Build(c, go, scope, docPath, file, depth + 1);
         }
         return go;
     }
@@ -255,7 +298,7 @@ public:
         }
         const std::string tpath = instanceJ.get<std::string>();
         if (std::find(templateStack.begin(), templateStack.end(), tpath) != templateStack.end()) {
-            Fatal(where0, "template \"" + tpath + "\" contains an instance of itself");
+            Fatal(where0, "template \"" + TextExcerpt(tpath) + "\" contains an instance of itself");
             return nullptr;
         }
         if (static_cast<int>(templateStack.size()) >= SceneBuilder::kMaxTemplateNesting) {
@@ -264,7 +307,7 @@ public:
         }
         auto doc = SceneBuilder::LoadTemplate(tpath, report);
         if (!doc) {
-            Fatal(where0, "template \"" + tpath + "\" could not be loaded");
+            Fatal(where0, "template \"" + TextExcerpt(tpath) + "\" could not be loaded");
             return nullptr;
         }
         docs.push_back(doc);
@@ -283,7 +326,7 @@ public:
                                                        "children", "instance", "overrides"};
         for (auto it = o.begin(); it != o.end(); ++it)
             if (std::find(kKeys.begin(), kKeys.end(), it.key()) == kKeys.end())
-                Warn(where, "unknown key \"" + it.key() + "\"");
+                Warn(where, "unknown key \"" + TextExcerpt(it.key()) + "\"");
         if (auto it = o.find("overrides"); it != o.end()) {
             if (!it->is_array()) {
                 Fatal(where + ": overrides", "expected a list");
@@ -294,10 +337,18 @@ public:
                         Fatal(where + ": overrides", "each override needs \"component\" and \"fields\" (and an optional \"path\")");
                         continue;
                     }
-                    const std::string path = ov.value("path", std::string());
+                    std::string path;
+                    if (auto p = ov.find("path"); p != ov.end()) {
+                        if (!p->is_string()) {
+                            Fatal(where + ": overrides: path", "expected an object path inside the instance, got " +
+                                                                   JsonExcerpt(*p));
+                            continue;
+                        }
+                        path = p->get<std::string>();
+                    }
                     GameObject* target = path.empty() ? root : root->FindByPath(path);
                     if (!target) {
-                        Fatal(where + ": overrides", "no object \"" + path + "\" in the instance");
+                        Fatal(where + ": overrides", "no object \"" + TextExcerpt(path) + "\" in the instance");
                         continue;
                     }
                     const std::string type = ov["component"].get<std::string>();
@@ -308,10 +359,13 @@ public:
                             break;
                         }
                     if (!c) {
-                        Fatal(where + ": overrides", "object \"" + target->Path() + "\" has no component " + type);
+                        Fatal(where + ": overrides", "object \"" + target->Path() + "\" has no component " + TextExcerpt(type));
                         continue;
                     }
-                    if (auto en = ov.find("enabled"); en != ov.end() && en->is_boolean()) c->mEnabled = en->get<bool>();
+                    if (auto en = ov.find("enabled"); en != ov.end()) {
+                        if (en->is_boolean()) c->mEnabled = en->get<bool>();
+                        else Warn(where + ": overrides: enabled", "expected true or false; the default is kept");
+                    }
                     jobs.push_back({c, &ov["fields"], scope, file + ": " + docPath + (path.empty() ? "" : "/" + path) + ": " + type});
                 }
             }
@@ -320,7 +374,8 @@ public:
         if (auto it = o.find("children"); it != o.end()) {
             if (!it->is_array()) Fatal(where + ": children", "expected a list of objects");
             else
-                for (const Json& c : *it) Build(c, root, scope, docPath, file, depth + 1);
+                for (const Json& c : *it)
+                    if (!overLimit) Build(c, root, scope, docPath, file, depth + 1);
         }
         return root;
     }
@@ -334,8 +389,10 @@ public:
             bool Wrote(const std::string& field) const override {
                 return std::any_of(fields.begin(), fields.end(), [&](const Json* j) { return j->contains(field); });
             }
-            void Note(const std::string& m) override { report->notes.push_back({where, m, false}); }
-            void Warn(const std::string& m) override { report->problems.push_back({where, m, false}); }
+            void Note(const std::string& m) override {
+                if (report->notes.size() < LoadReport::kMaxListed) report->notes.push_back({where, m, false});
+            }
+            void Warn(const std::string& m) override { report->Add({where, m, false}); }
         };
         std::vector<Component*> order;
         std::map<Component*, Context> contexts;
@@ -360,10 +417,18 @@ public:
             ctx.where = j.where;
             ctx.scope = j.scope;
             ctx.fieldStack.clear();
+            ctx.rule = nullptr;
             ReadSchema rs(*j.fields, ctx);
-            Visit(*j.component, rs);
+            // A value no codec foresaw (an asset file of a shape its loader did not check) fails
+            // this load with the place named; it never reaches the caller as an exception.
+            try {
+                Visit(*j.component, rs);
+            } catch (const std::exception& e) {
+                ctx.Problem(std::string("cannot be read: ") + e.what(), true);
+                continue;
+            }
             for (const std::string& k : rs.UnknownKeys({"type", "enabled"}))
-                report.problems.push_back({j.where, "unknown key \"" + k + "\"", false});
+                report.Add({j.where, "unknown key \"" + TextExcerpt(k) + "\"", false});
         }
     }
 };
@@ -399,12 +464,12 @@ using Builder = SceneBuilder::Detail::Builder;
 
 std::shared_ptr<const Json> SceneBuilder::ParseText(const std::string& text, const std::string& label, LoadReport& report) {
     if (text.size() > kMaxFileBytes) {
-        report.problems.push_back({label, "the file is " + std::to_string(text.size()) + " bytes, over the limit of " +
+        report.Add({label, "the file is " + std::to_string(text.size()) + " bytes, over the limit of " +
                                               std::to_string(kMaxFileBytes), true});
         return nullptr;
     }
     if (JsonDepth(text) > kMaxJsonDepth) {
-        report.problems.push_back({label, "JSON is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels", true});
+        report.Add({label, "JSON is nested deeper than " + std::to_string(kMaxJsonDepth) + " levels", true});
         return nullptr;
     }
     try {
@@ -413,27 +478,40 @@ std::shared_ptr<const Json> SceneBuilder::ParseText(const std::string& text, con
         std::string msg = e.what();
         if (auto col = msg.find("column"); col != std::string::npos)
             if (auto pos = msg.find(": ", col); pos != std::string::npos) msg = msg.substr(pos + 2);
-        report.problems.push_back({label, "malformed JSON at " + LineCol(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + msg, true});
-        return nullptr;
+        report.Add({label, "malformed JSON at " + LineCol(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + TextExcerpt(msg, 200),
+                    true});
+    } catch (const Json::out_of_range& e) {
+        // A number too large for a double ("1e400"); the library names the token, not its place.
+        std::string msg = e.what();
+        std::string where;
+        if (auto q = msg.find('\''); q != std::string::npos) {
+            const std::string token = msg.substr(q + 1, msg.size() - q - 2);
+            if (auto at = text.find(token); !token.empty() && at != std::string::npos) where = " at " + LineCol(text, at);
+            msg = "the number " + TextExcerpt(token, 40) + " is out of range";
+        }
+        report.Add({label, "malformed JSON" + where + ": " + msg, true});
+    } catch (const std::exception& e) {
+        report.Add({label, std::string("cannot read the JSON: ") + TextExcerpt(e.what(), 200), true});
     }
+    return nullptr;
 }
 
 std::shared_ptr<const Json> SceneBuilder::ParseFile(const std::string& path, LoadReport& report) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        report.problems.push_back({path, "no such file", true});
+        report.Add({path, "no such file", true});
         return nullptr;
     }
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxFileBytes) {
-        report.problems.push_back({path, ec ? "cannot read the file size" : "the file is " + std::to_string(size) +
+        report.Add({path, ec ? "cannot read the file size" : "the file is " + std::to_string(size) +
                                                                                   " bytes, over the limit of " +
                                                                                   std::to_string(kMaxFileBytes), true});
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        report.problems.push_back({path, "cannot open the file", true});
+        report.Add({path, "cannot open the file", true});
         return nullptr;
     }
     std::stringstream ss;
@@ -447,37 +525,53 @@ std::shared_ptr<const Json> SceneBuilder::LoadTemplate(const std::string& path, 
     auto doc = ParseFile(AssetPath(path), report);
     if (!doc) return nullptr;
     if (!doc->is_object() || !doc->contains("template") || !(*doc)["template"].is_object()) {
-        report.problems.push_back({path, "a template file needs a \"template\" object", true});
+        report.Add({path, "a template file needs a \"template\" object", true});
         return nullptr;
     }
     cache[path] = doc;
     return doc;
 }
 
-void SceneBuilder::ClearTemplateCache() { TemplateCache().clear(); }
+static std::set<std::string>& MissingTemplates() {
+    static std::set<std::string> missing;
+    return missing;
+}
+
+void SceneBuilder::ClearTemplateCache() {
+    TemplateCache().clear();
+    MissingTemplates().clear();
+}
+
+bool SceneBuilder::FirstMissing(const std::string& path) { return MissingTemplates().insert(path).second; }
 
 std::unique_ptr<Scene> SceneBuilder::BuildScene(const Json& doc, const std::string& label, const std::string& assetRoot,
                                                 LoadReport& report) {
     (void)assetRoot;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-        report.problems.push_back({label, "a scene file needs an \"objects\" list", true});
+        report.Add({label, "a scene file needs an \"objects\" list", true});
         return nullptr;
     }
     std::string name = std::filesystem::path(label).stem().string();
     if (auto it = doc.find("name"); it != doc.end() && it->is_string()) name = it->get<std::string>();
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "name" && it.key() != "objects")
-            report.problems.push_back({label, "unknown key \"" + it.key() + "\"", false});
+            report.Add({label, "unknown key \"" + TextExcerpt(it.key()) + "\"", false});
     auto scene = std::make_unique<Scene>(name);
     Detail::SetLive(*scene, false);
-    {
+    try {
         Builder b(report, *scene);
+        b.document = label;
         b.resolveLive = false;
         Scope* scope = b.NewScope();
-        for (const Json& o : doc["objects"]) b.Build(o, nullptr, scope, "", label, 0);
+        for (const Json& o : doc["objects"])
+            if (!b.overLimit) b.Build(o, nullptr, scope, "", label, 0);
         // Fields are read even after a fatal problem, so one pass reports everything.
-        b.RunJobs();
-        b.Validate();
+        if (!b.overLimit) {
+            b.RunJobs();
+            b.Validate();
+        }
+    } catch (const std::exception& e) {
+        report.Add({label, std::string("cannot be built: ") + TextExcerpt(e.what(), 200), true});
     }
     if (!report.ok()) return nullptr;
     return scene;
@@ -498,8 +592,9 @@ GameObject* SceneBuilder::InstantiateTemplate(const std::string& path, Scene& sc
     Scene staging("staging");
     Detail::SetLive(staging, false);
     GameObject* root = nullptr;
-    {
+    try {
         Builder b(report, staging);
+        b.document = path;
         Scope* scope = b.NewScope();
         Json inst = Json{{"instance", path}};
         root = b.Build(inst, nullptr, scope, "", path, 0);
@@ -507,9 +602,12 @@ GameObject* SceneBuilder::InstantiateTemplate(const std::string& path, Scene& sc
             b.RunJobs();
             b.Validate();
         }
+    } catch (const std::exception& e) {
+        report.Add({path, std::string("cannot be built: ") + TextExcerpt(e.what(), 200), true});
     }
     for (const LoadProblem& p : report.problems)
         if (!p.fatal) Debug::LogWarning(p.Text());
+    if (report.ok() && report.omitted > 0) Debug::LogWarning(path + ": ... and " + std::to_string(report.omitted) + " more problems");
     if (!report.ok() || !root) {
         Debug::LogError("Instantiate failed:\n" + report.Summary());
         return nullptr;
@@ -537,6 +635,7 @@ public:
     }
     void Problem(const std::string& message, bool) override { Debug::LogWarning("Instantiate: " + message); }
     bool WritesHandles() const override { return true; }
+    bool ReadsHandles() const override { return true; }
 };
 
 }  // namespace
@@ -599,18 +698,23 @@ LoadReport SceneBuilder::CheckFile(const std::string& path, const std::string& a
     auto doc = ParseFile(path, report);
     if (!doc) return report;
     if (doc->is_object() && doc->contains("template")) {
-        Scene staging("check");
-        Detail::SetLive(staging, false);
-        Builder b(report, staging);
-        Scope* scope = b.NewScope();
         if (!(*doc)["template"].is_object()) {
-            report.problems.push_back({path, "a template file needs a \"template\" object", true});
+            report.Add({path, "a template file needs a \"template\" object", true});
             return report;
         }
-        b.Build((*doc)["template"], nullptr, scope, "", path, 0);
-        if (report.ok()) {
-            b.RunJobs();
-            b.Validate();
+        try {
+            Scene staging("check");
+            Detail::SetLive(staging, false);
+            Builder b(report, staging);
+            b.document = path;
+            Scope* scope = b.NewScope();
+            b.Build((*doc)["template"], nullptr, scope, "", path, 0);
+            if (report.ok()) {
+                b.RunJobs();
+                b.Validate();
+            }
+        } catch (const std::exception& e) {
+            report.Add({path, std::string("cannot be built: ") + TextExcerpt(e.what(), 200), true});
         }
         return report;
     }

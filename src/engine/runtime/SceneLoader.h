@@ -19,7 +19,9 @@
 // resolved, and only then (when the whole document is sound) are the objects handed to the scene and
 // their creation callbacks run in document order. Problems name file, object path, component and
 // field; unknown keys and mistyped values are warnings that keep the default; malformed JSON,
-// excessive nesting or size, unknown component types and unresolvable references fail the load.
+// excessive nesting, size or object count, unknown component types, unresolvable references,
+// numbers outside a field's bounds and the in-memory handle form {"$h": ...} fail the load.
+// Messages quote at most a short excerpt of a bad value.
 // After the fields, every component's OnValidate runs in document order (before any creation
 // callback): it may derive values from the settings, warn about bad ones and leave notes about
 // what it computed, which --check-scene prints.
@@ -39,11 +41,19 @@ struct LoadProblem {
 };
 
 struct LoadReport {
+    /// Problems kept word for word; past this many only their number is kept, so a file with a
+    /// million bad values cannot fill the memory or the log.
+    static constexpr size_t kMaxListed = 100;
+
     std::vector<LoadProblem> problems;
-    /// Remarks of the validation step (values it prepared); never fatal, not in Summary.
+    size_t omitted = 0;          ///< problems past kMaxListed
+    bool omittedFatal = false;   ///< whether one of them was fatal
+    void Add(LoadProblem problem);
+    /// Remarks of the validation step (values it prepared); never fatal, not in Summary; at most
+    /// kMaxListed are kept.
     std::vector<LoadProblem> notes;
     bool ok() const;
-    std::string Summary() const;  ///< every problem, one per line
+    std::string Summary() const;  ///< every listed problem, one per line, then the number omitted
 };
 
 class SceneBuilder {
@@ -52,6 +62,14 @@ public:
     static constexpr int kMaxJsonDepth = 96;
     static constexpr int kMaxObjectDepth = 48;
     static constexpr int kMaxTemplateNesting = 8;
+    /// Objects and components one document may create, templates expanded (the game's largest
+    /// scene has about 4,000 of each).
+    static constexpr size_t kMaxObjects = 65536;
+    static constexpr size_t kMaxComponents = 131072;
+    /// Bounds of a transform in a file: positions in m, scales, Euler angles in degrees.
+    static constexpr double kMaxCoordinate = 1.0e6;
+    static constexpr double kMaxScale = 1.0e4;
+    static constexpr double kMaxAngle = 1.0e6;
 
     /// Parses a file with the size and depth limits; null on failure (problem in report).
     static std::shared_ptr<const Json> ParseFile(const std::string& path, LoadReport& report);
@@ -78,6 +96,8 @@ public:
     /// Cached template documents (a template is parsed once per run).
     static std::shared_ptr<const Json> LoadTemplate(const std::string& path, LoadReport& report);
     static void ClearTemplateCache();
+    /// True the first time (since the cache was cleared) that an optional template is found missing.
+    static bool FirstMissing(const std::string& path);
 
     struct Detail;
 };

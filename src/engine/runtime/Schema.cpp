@@ -1,8 +1,10 @@
 #include "engine/runtime/Schema.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "engine/runtime/Component.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
@@ -45,27 +47,104 @@ std::vector<std::string> ReadSchema::UnknownKeys(const std::vector<std::string>&
     return out;
 }
 
-void ReadSchema::OnField(const char* name, FieldAccess& field, bool isStatic) {
+namespace {
+
+/// The first number of `j` (searched through lists and objects) outside [min, max], or null.
+const Json* NumberOutside(const Json& j, double min, double max) {
+    if (j.is_number()) {
+        const double d = j.get<double>();
+        return (std::isfinite(d) && d >= min && d <= max) ? nullptr : &j;
+    }
+    if (j.is_array() || j.is_object())
+        for (const Json& e : j)
+            if (const Json* bad = NumberOutside(e, min, max)) return bad;
+    return nullptr;
+}
+
+/// A bound as people write it: 100000 rather than 1e+05, 0.0001 rather than 1e-04.
+std::string BoundText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    std::string s = buf;
+    if (s.find('e') == std::string::npos) return s;
+    std::snprintf(buf, sizeof buf, "%.10f", v);
+    s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+bool WithinRule(const Json& j, const FieldRule& rule, FieldContext& ctx) {
+    if (!rule.Bounded()) return true;
+    const Json* bad = NumberOutside(j, rule.min, rule.max);
+    if (!bad) return true;
+    ctx.Problem("must be a number from " + BoundText(rule.min) + " to " + BoundText(rule.max) + ", got " +
+                    JsonExcerpt(*bad),
+                true);
+    return false;
+}
+
+void ReadSchema::OnField(const char* name, FieldAccess& field, bool isStatic, const FieldRule* rule) {
     if (isStatic || !mObject.is_object()) return;
     auto it = mObject.find(name);
     if (it == mObject.end()) return;
     mSeen.emplace_back(name);
     mCtx.fieldStack.emplace_back(name);
-    field.Read(*it, mCtx);
+    const FieldRule* outer = mCtx.rule;
+    mCtx.rule = rule;
+    // Copies of live objects take the values as they are; files keep to the field's bounds.
+    if (!rule || mCtx.ReadsHandles() || WithinRule(*it, *rule, mCtx)) field.Read(*it, mCtx);
+    mCtx.rule = outer;
     mCtx.fieldStack.pop_back();
 }
 
-void WriteSchema::OnField(const char* name, FieldAccess& field, bool isStatic) {
+void WriteSchema::OnField(const char* name, FieldAccess& field, bool isStatic, const FieldRule*) {
     if (isStatic) return;
     result[name] = field.Write(mCtx);
 }
 
-void FindSchema::OnField(const char* name, FieldAccess& field, bool) {
+void FindSchema::OnField(const char* name, FieldAccess& field, bool, const FieldRule*) {
     if (foundField || mName != name) return;
     foundField = true;
     FieldContext& c = ctx ? *ctx : LiveFieldContext();
     fieldValue = field.Write(c);
     fieldText = field.Print(c);
+}
+
+std::optional<FieldReading> ReadField(Component& c, const std::string& name) {
+    FindSchema fs(name);
+    Visit(c, fs);
+    if (!fs.foundField) return std::nullopt;
+    return FieldReading{std::move(fs.fieldValue), std::move(fs.fieldText)};
+}
+
+bool WriteField(Component& c, const std::string& name, const Json& value) {
+    const Json j = {{name, value}};
+    ReadSchema rs(j, LiveFieldContext());
+    Visit(c, rs);
+    return rs.UnknownKeys().empty();
+}
+
+namespace {
+// Writes and reads object references as handles of live objects, so a written reference names
+// exactly that object.
+class HandleContext final : public FieldContext {
+public:
+    GameObject* ResolvePath(const std::string& path) override { return LiveFieldContext().ResolvePath(path); }
+    void Problem(const std::string& message, bool fatal) override { LiveFieldContext().Problem(message, fatal); }
+    bool WritesHandles() const override { return true; }
+    bool ReadsHandles() const override { return true; }
+};
+}  // namespace
+
+bool WriteObjectField(Component& c, const std::string& name, const GameObject* target) {
+    HandleContext ctx;
+    const Json j = {{name, WriteObjectReference(target, ctx)}};
+    ReadSchema rs(j, ctx);
+    Visit(c, rs);
+    return rs.UnknownKeys().empty();
 }
 
 void FindSchema::OnMethod(const char* name, const MethodCall& m) {
@@ -88,33 +167,128 @@ std::string JsonTypeName(const Json& j) {
     }
 }
 
+namespace {
+
+/// Appends a bounded text form of `j` to `out`; false once the budget is spent.
+bool AppendExcerpt(const Json& j, std::string& out, size_t budget) {
+    if (out.size() >= budget) return false;
+    if (j.is_array() || j.is_object()) {
+        const bool array = j.is_array();
+        out += array ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!first) out += ", ";
+            first = false;
+            if (!array) out += Json(it.key()).dump() + ": ";
+            if (!AppendExcerpt(*it, out, budget)) return false;
+        }
+        out += array ? ']' : '}';
+        return out.size() <= budget;
+    }
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (out.size() + text.size() > budget) {
+        out += text.substr(0, budget - out.size());
+        return false;
+    }
+    out += text;
+    return true;
+}
+
+}  // namespace
+
+std::string JsonExcerpt(const Json& j, size_t maxChars) {
+    std::string out;
+    if (AppendExcerpt(j, out, maxChars)) return out;
+    out.resize(std::min(out.size(), maxChars));
+    out += "...";
+    if (j.is_array()) out += " (" + std::to_string(j.size()) + " items)";
+    else if (j.is_object()) out += " (" + std::to_string(j.size()) + " keys)";
+    else if (j.is_string()) out += " (" + std::to_string(j.get_ref<const std::string&>().size()) + " bytes)";
+    return out;
+}
+
+std::string TextExcerpt(const std::string& text, size_t maxChars) {
+    if (text.size() <= maxChars) return text;
+    return text.substr(0, maxChars) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 void ReportWrongType(FieldContext& ctx, const char* expected, const Json& got) {
-    ctx.Problem(std::string("expected ") + expected + ", got " + JsonTypeName(got) + " " + got.dump() +
+    ctx.Problem(std::string("expected ") + expected + ", got " + JsonTypeName(got) + " " + JsonExcerpt(got) +
                     "; the default is kept",
                 false);
 }
 
-bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const char* const* keys) {
-    if (j.is_array()) {
-        if (static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) return false;
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
-        }
-        return true;
+void ReportOutOfRange(FieldContext& ctx, const Json& got, double min, double max) {
+    char range[96];
+    std::snprintf(range, sizeof range, "%.9g to %.9g", min, max);
+    ctx.Problem("the number " + JsonExcerpt(got) + " is out of range (" + range + "); the default is kept", false);
+}
+
+bool JsonInteger(const Json& j, long long min, long long max, long long& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
+        out = static_cast<long long>(u);
+    } else if (j.is_number_integer()) {
+        out = j.get<long long>();
+    } else if (j.is_number_float()) {
+        const double d = j.get<double>();
+        // 2^63 is exactly representable; every whole double below it converts without overflow.
+        if (!std::isfinite(d) || d != std::floor(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            return false;
+        out = static_cast<long long>(d);
+    } else {
+        return false;
     }
-    if (j.is_object()) {
+    return out >= min && out <= max;
+}
+
+/// 0 when every number was read, 1 when the shape is wrong, 2 when a number does not fit a float.
+static int ReadFloatsChecked(const Json& j, float* out, int minCount, int maxCount, const char* const* keys) {
+    auto one = [](const Json& v, float& f) {
+        if (!v.is_number()) return 1;
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return 2;
+        f = static_cast<float>(d);
+        return 0;
+    };
+    float tmp[4] = {};
+    for (int i = 0; i < maxCount; ++i) tmp[i] = out[i];
+    if (j.is_array()) {
+        if (static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) return 1;
+        for (size_t i = 0; i < j.size(); ++i)
+            if (int r = one(j[i], tmp[i])) return r;
+    } else if (j.is_object()) {
         int n = 0;
         for (int i = 0; i < maxCount; ++i) {
             auto it = j.find(keys[i]);
             if (it == j.end()) continue;
-            if (!it->is_number()) return false;
-            out[i] = it->get<float>();
+            if (int r = one(*it, tmp[i])) return r;
             ++n;
         }
-        return n >= 1 && static_cast<int>(j.size()) == n;
+        if (n < 1 || static_cast<int>(j.size()) != n) return 1;
+    } else {
+        return 1;
     }
-    return false;
+    for (int i = 0; i < maxCount; ++i) out[i] = tmp[i];
+    return 0;
+}
+
+bool ReadFloats(const Json& j, float* out, int minCount, int maxCount, const char* const* keys) {
+    return ReadFloatsChecked(j, out, minCount, maxCount, keys) == 0;
+}
+
+/// Reads a vector-like value; reports a wrong shape or a number too large for a float.
+static bool ReadFloatsOrReport(const Json& j, float* out, int minCount, int maxCount, const char* const* keys,
+                               FieldContext& ctx, const char* expected) {
+    switch (ReadFloatsChecked(j, out, minCount, maxCount, keys)) {
+        case 0: return true;
+        case 2:
+            ctx.Problem(std::string("a number of ") + JsonExcerpt(j) + " is out of range for a float; the default is kept",
+                        false);
+            return false;
+        default: ReportWrongType(ctx, expected, j); return false;
+    }
 }
 
 static const char* const kXyzw[] = {"x", "y", "z", "w"};
@@ -123,26 +297,22 @@ static const char* const kRect[] = {"x", "y", "width", "height"};
 
 void Codec<Vector2>::Read(const Json& j, Vector2& v, FieldContext& ctx) {
     float f[2] = {v.x, v.y};
-    if (ReadFloats(j, f, 2, 2, kXyzw)) v = {f[0], f[1]};
-    else ReportWrongType(ctx, "2 numbers", j);
+    if (ReadFloatsOrReport(j, f, 2, 2, kXyzw, ctx, "2 numbers")) v = {f[0], f[1]};
 }
 
 void Codec<Vector3>::Read(const Json& j, Vector3& v, FieldContext& ctx) {
     float f[3] = {v.x, v.y, v.z};
-    if (ReadFloats(j, f, 3, 3, kXyzw)) v = {f[0], f[1], f[2]};
-    else ReportWrongType(ctx, "3 numbers", j);
+    if (ReadFloatsOrReport(j, f, 3, 3, kXyzw, ctx, "3 numbers")) v = {f[0], f[1], f[2]};
 }
 
 void Codec<Vector4>::Read(const Json& j, Vector4& v, FieldContext& ctx) {
     float f[4] = {v.x, v.y, v.z, v.w};
-    if (ReadFloats(j, f, 4, 4, kXyzw)) v = {f[0], f[1], f[2], f[3]};
-    else ReportWrongType(ctx, "4 numbers", j);
+    if (ReadFloatsOrReport(j, f, 4, 4, kXyzw, ctx, "4 numbers")) v = {f[0], f[1], f[2], f[3]};
 }
 
 void Codec<Quaternion>::Read(const Json& j, Quaternion& v, FieldContext& ctx) {
     float f[3] = {0, 0, 0};
-    if (ReadFloats(j, f, 3, 3, kXyzw)) v = math::Euler(f[0], f[1], f[2]);
-    else ReportWrongType(ctx, "3 Euler angles", j);
+    if (ReadFloatsOrReport(j, f, 3, 3, kXyzw, ctx, "3 Euler angles")) v = math::Euler(f[0], f[1], f[2]);
 }
 
 Json Codec<Quaternion>::Write(const Quaternion& v, FieldContext&) {
@@ -157,18 +327,35 @@ void Codec<Color>::Read(const Json& j, Color& v, FieldContext& ctx) {
         const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
                         (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
         if (ok) v = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
-        else ctx.Problem("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"; the default is kept", false);
+        else ctx.Problem("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + JsonExcerpt(j) + "; the default is kept", false);
         return;
     }
     float f[4] = {v.r, v.g, v.b, 1.0f};
-    if (ReadFloats(j, f, 3, 4, kRgba)) v = Color(f[0], f[1], f[2], f[3]);
-    else ReportWrongType(ctx, "a colour", j);
+    if (ReadFloatsOrReport(j, f, 3, 4, kRgba, ctx, "a colour")) v = Color(f[0], f[1], f[2], f[3]);
 }
 
 void Codec<Rect>::Read(const Json& j, Rect& v, FieldContext& ctx) {
     float f[4] = {v.x, v.y, v.width, v.height};
-    if (ReadFloats(j, f, 4, 4, kRect)) v = Rect{f[0], f[1], f[2], f[3]};
-    else ReportWrongType(ctx, "a rectangle [x, y, width, height]", j);
+    if (ReadFloatsOrReport(j, f, 4, 4, kRect, ctx, "a rectangle [x, y, width, height]")) v = Rect{f[0], f[1], f[2], f[3]};
+}
+
+EHandleForm ReadHandleForm(const Json& j, FieldContext& ctx, Handle& out) {
+    if (!j.is_object() || !j.contains("$h")) return EHandleForm::None;
+    if (!ctx.ReadsHandles()) {
+        ctx.Problem("a reference names an object by its path; the handle form " + JsonExcerpt(j) +
+                        " belongs to the engine's in-memory copies and is refused here",
+                    true);
+        return EHandleForm::Refused;
+    }
+    const Json& h = j["$h"];
+    long long index = 0, generation = 0;
+    if (j.size() != 1 || !h.is_array() || h.size() != 2 || !JsonInteger(h[0], 1, 0xffffffffLL, index) ||
+        !JsonInteger(h[1], 0, 0xffffffffLL, generation)) {
+        ctx.Problem("a malformed handle " + JsonExcerpt(j), true);
+        return EHandleForm::Refused;
+    }
+    out = ctx.RemapHandle(Handle{static_cast<uint32_t>(index), static_cast<uint32_t>(generation)});
+    return EHandleForm::Read;
 }
 
 GameObject* ReadObjectReference(const Json& j, FieldContext& ctx, bool& isNull) {
@@ -177,12 +364,15 @@ GameObject* ReadObjectReference(const Json& j, FieldContext& ctx, bool& isNull) 
         isNull = true;
         return nullptr;
     }
-    if (j.is_object() && j.contains("$h") && j["$h"].is_array() && j["$h"].size() == 2) {
-        Handle h{j["$h"][0].get<uint32_t>(), j["$h"][1].get<uint32_t>()};
-        Object* o = Object::Resolve(ctx.RemapHandle(h));
-        auto* go = dynamic_cast<GameObject*>(o);
-        if (!go) isNull = true;  // the original target is gone: the copy's reference is empty too
-        return go;
+    Handle h;
+    switch (ReadHandleForm(j, ctx, h)) {
+        case EHandleForm::None: break;
+        case EHandleForm::Refused: return nullptr;
+        case EHandleForm::Read: {
+            auto* go = dynamic_cast<GameObject*>(Object::Resolve(h));
+            if (!go) isNull = true;  // the original target is gone: the copy's reference is empty too
+            return go;
+        }
     }
     if (!j.is_string()) {
         ReportWrongType(ctx, "an object path", j);
@@ -190,7 +380,7 @@ GameObject* ReadObjectReference(const Json& j, FieldContext& ctx, bool& isNull) 
     }
     const std::string path = j.get<std::string>();
     GameObject* go = ctx.ResolvePath(path);
-    if (!go) ctx.Problem("reference \"" + path + "\" does not name an object", true);
+    if (!go) ctx.Problem("reference \"" + TextExcerpt(path) + "\" does not name an object", true);
     return go;
 }
 

@@ -8,8 +8,11 @@
 //       s.Static("isPaused", isPaused);      // read-only, visible to scripts
 //       s.Method("pauseFun", &GamePlayManager::pauseFun);
 //   }
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -42,6 +45,22 @@ struct EnumNames {
         }                                                                          \
     }
 
+/// What a file may put into one field, beyond its type. Numbers that reach the physics engine or
+/// size an allocation carry bounds; a value outside them (or not finite) fails the load with the
+/// field named, because clamping would hide a broken file and an unchecked value can crash.
+struct FieldRule {
+    double min = -std::numeric_limits<double>::max();  ///< every number of the value, each axis of a vector
+    double max = std::numeric_limits<double>::max();
+    /// A template or asset that cannot be loaded leaves the field empty with one warning (an effect
+    /// that may be missing), instead of failing the load.
+    bool optional = false;
+    bool Bounded() const { return min > -std::numeric_limits<double>::max() || max < std::numeric_limits<double>::max(); }
+};
+/// Every number of the field from `min` to `max`.
+constexpr FieldRule InRange(double min, double max) { return FieldRule{min, max, false}; }
+/// A template or asset that may be missing.
+inline constexpr FieldRule kOptional{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), true};
+
 /// What field reading needs from the loader: reference resolution, assets and warnings.
 class FieldContext {
 public:
@@ -56,8 +75,14 @@ public:
     virtual void Problem(const std::string& message, bool fatal) = 0;
     /// True when references are written as handles (copying), not as paths (saving, printing).
     virtual bool WritesHandles() const { return false; }
+    /// True only for the engine's own copy of live objects: there a reference may arrive as a
+    /// handle {"$h": [index, generation]}. Files name objects by path; the handle form is refused.
+    virtual bool ReadsHandles() const { return false; }
     /// Names of the fields being read, outermost first (for problem messages).
     std::vector<std::string> fieldStack;
+    /// The rule of the field being read (null: none).
+    const FieldRule* rule = nullptr;
+    bool FieldOptional() const { return rule && rule->optional; }
 };
 
 /// A context over the running scene: paths resolve from its roots; problems are logged.
@@ -103,14 +128,21 @@ public:
     template <class T>
     Schema& Field(const char* name, T& value) {
         FieldAccessT<T> f(value);
-        OnField(name, f, false);
+        OnField(name, f, false, nullptr);
+        return *this;
+    }
+    /// A field with a rule: bounds for its numbers, or an optional template.
+    template <class T>
+    Schema& Field(const char* name, T& value, const FieldRule& rule) {
+        FieldAccessT<T> f(value);
+        OnField(name, f, false, &rule);
         return *this;
     }
     /// A static that other components read; listed so scripts can read it. Never loaded.
     template <class T>
     Schema& Static(const char* name, T& value) {
         FieldAccessT<T> f(value);
-        OnField(name, f, true);
+        OnField(name, f, true, nullptr);
         return *this;
     }
     template <class C>
@@ -139,7 +171,7 @@ public:
     void* mSelf = nullptr;
 
 protected:
-    virtual void OnField(const char* name, FieldAccess& field, bool isStatic) {}
+    virtual void OnField(const char* name, FieldAccess& field, bool isStatic, const FieldRule* rule) {}
     virtual void OnMethod(const char* name, const MethodCall& method) {}
 };
 
@@ -163,7 +195,7 @@ public:
     std::vector<std::string> UnknownKeys(const std::vector<std::string>& ignore = {}) const;
 
 protected:
-    void OnField(const char* name, FieldAccess& field, bool isStatic) override;
+    void OnField(const char* name, FieldAccess& field, bool isStatic, const FieldRule* rule) override;
 
 private:
     const Json& mObject;
@@ -178,7 +210,7 @@ public:
     Json result = Json::object();
 
 protected:
-    void OnField(const char* name, FieldAccess& field, bool isStatic) override;
+    void OnField(const char* name, FieldAccess& field, bool isStatic, const FieldRule* rule) override;
 
 private:
     FieldContext& mCtx;
@@ -197,7 +229,7 @@ public:
     FieldContext* ctx = nullptr;
 
 protected:
-    void OnField(const char* name, FieldAccess& field, bool isStatic) override;
+    void OnField(const char* name, FieldAccess& field, bool isStatic, const FieldRule* rule) override;
     void OnMethod(const char* name, const MethodCall& m) override;
 
 private:
@@ -205,16 +237,46 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// One field by name: how the script player and tools read and write what a component's Describe
+// lists. Game components reach each other through typed references, not through these.
+
+/// A field's value as JSON (object references as paths) and as the script's text form.
+struct FieldReading {
+    Json value;
+    std::string text;
+};
+/// Reads a field, statics included; nothing when the component lists no field of that name.
+std::optional<FieldReading> ReadField(Component& c, const std::string& name);
+/// Writes a (non-static) field from JSON, object references given as paths in the running scene;
+/// false when the component lists no such field. A value of the wrong type is logged and not set.
+bool WriteField(Component& c, const std::string& name, const Json& value);
+/// Points an object reference field at `target` (null clears it); false when there is no such field.
+bool WriteObjectField(Component& c, const std::string& name, const GameObject* target);
+
+// ---------------------------------------------------------------------------------------------
 // Codecs
 
 std::string JsonTypeName(const Json& j);
+/// A short text form of a value for messages: at most about `maxChars` characters, so a huge
+/// value never makes a huge log line.
+std::string JsonExcerpt(const Json& j, size_t maxChars = 48);
+/// A text cut to at most `maxChars` characters (with its full length when cut), for messages.
+std::string TextExcerpt(const std::string& text, size_t maxChars = 120);
 void ReportWrongType(FieldContext& ctx, const char* expected, const Json& got);
+/// Checks every number of `j` against the rule's bounds; reports a fatal problem and returns false
+/// when one is outside.
+bool WithinRule(const Json& j, const FieldRule& rule, FieldContext& ctx);
+/// Reports a number that does not fit the field's type (the default is kept).
+void ReportOutOfRange(FieldContext& ctx, const Json& got, double min, double max);
+/// The value of an integer JSON number when it lies in [min, max] (whole-valued floats count).
+bool JsonInteger(const Json& j, long long min, long long max, long long& out);
 
 template <>
 struct Codec<bool> {
     static void Read(const Json& j, bool& v, FieldContext& ctx) {
+        long long n = 0;
         if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) v = j.get<int>() != 0;
+        else if (j.is_number_integer() && JsonInteger(j, 0, 1, n)) v = n != 0;
         else ReportWrongType(ctx, "bool", j);
     }
     static Json Write(const bool& v, FieldContext&) { return v; }
@@ -223,10 +285,21 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& v, FieldContext& ctx) {
-        if (j.is_number_integer()) v = static_cast<T>(j.get<long long>());
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
-            v = static_cast<T>(j.get<double>());
-        else ReportWrongType(ctx, "integer", j);
+        // Wider unsigned types are read up to the largest signed value, which no file needs to pass.
+        constexpr long long lo = std::is_signed_v<T> ? static_cast<long long>(std::numeric_limits<T>::min()) : 0;
+        constexpr long long hi = sizeof(T) < sizeof(long long) || std::is_signed_v<T>
+                                     ? static_cast<long long>(std::numeric_limits<T>::max())
+                                     : std::numeric_limits<long long>::max();
+        long long n = 0;
+        if (!j.is_number() || (j.is_number_float() && j.get<double>() != std::floor(j.get<double>()))) {
+            ReportWrongType(ctx, "integer", j);
+            return;
+        }
+        if (!JsonInteger(j, lo, hi, n)) {
+            ReportOutOfRange(ctx, j, static_cast<double>(lo), static_cast<double>(hi));
+            return;
+        }
+        v = static_cast<T>(n);
     }
     static Json Write(const T& v, FieldContext&) { return v; }
 };
@@ -234,8 +307,17 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& j, T& v, FieldContext& ctx) {
-        if (j.is_number()) v = static_cast<T>(j.get<double>());
-        else ReportWrongType(ctx, "number", j);
+        if (!j.is_number()) {
+            ReportWrongType(ctx, "number", j);
+            return;
+        }
+        const double d = j.get<double>();
+        constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+        if (!std::isfinite(d) || d > hi || d < -hi) {
+            ReportOutOfRange(ctx, j, -hi, hi);
+            return;
+        }
+        v = static_cast<T>(d);
     }
     static Json Write(const T& v, FieldContext&) { return v; }
 };
@@ -259,11 +341,13 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                         v = value;
                         return;
                     }
-                ctx.Problem("unknown value \"" + j.get<std::string>() + "\"", false);
+                ctx.Problem("unknown value \"" + TextExcerpt(j.get<std::string>()) + "\"", false);
                 return;
             }
         }
-        if (j.is_number_integer()) v = static_cast<E>(j.get<int>());
+        long long n = 0;
+        if (j.is_number_integer() && JsonInteger(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n))
+            v = static_cast<E>(static_cast<int>(n));
         else ReportWrongType(ctx, "enum name or number", j);
     }
     static Json Write(const E& v, FieldContext&) {
@@ -374,6 +458,13 @@ std::string FieldAccessT<T>::Print(FieldContext& ctx) const {
     }
 }
 
+/// What a JSON value is as the in-memory handle form {"$h": [index, generation]}.
+enum class EHandleForm {
+    None,     ///< not the handle form
+    Read,     ///< a well-formed handle in a context that reads them (remapped into `out`)
+    Refused,  ///< the handle form where it is not allowed, or malformed; a fatal problem was reported
+};
+EHandleForm ReadHandleForm(const Json& j, FieldContext& ctx, Handle& out);
 /// Resolves a reference written as a path (or a handle, when copying) to an object.
 GameObject* ReadObjectReference(const Json& j, FieldContext& ctx, bool& isNull);
 Json WriteObjectReference(const GameObject* go, FieldContext& ctx);
@@ -391,10 +482,11 @@ struct Codec<Ref<T>> {
         std::string typeName;
         const Json* path = &j;
         if constexpr (std::is_base_of_v<Component, T>) {
-            if (j.is_object() && j.contains("$h")) {
-                Handle h{j["$h"][0].get<uint32_t>(), j["$h"][1].get<uint32_t>()};
-                v = Ref<T>::FromHandle(ctx.RemapHandle(h));
-                return;
+            Handle h;
+            switch (ReadHandleForm(j, ctx, h)) {
+                case EHandleForm::None: break;
+                case EHandleForm::Read: v = Ref<T>::FromHandle(h); return;
+                case EHandleForm::Refused: return;  // reported
             }
             if (j.is_object() && j.contains("object")) {
                 auto type = j.find("component");

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/App.h"
-#include "app/Host.h"
-#include "app/Options.h"
+#include "engine/automation/FrameDriver.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
@@ -128,7 +126,7 @@ private:
 /// Plays one loaded mission run.
 class Pilot {
 public:
-    Pilot(longshot::Host& host, double dt) : mHost(host), mDt(dt) {}
+    Pilot(eng::FrameDriver& driver, double dt) : mDriver(driver), mDt(dt) {}
 
     MissionResult Play(int mission) {
         MissionResult r;
@@ -143,7 +141,7 @@ public:
             if (GamePlayManager::gamePlayBool && !GamePlayManager::isMCleared && !GamePlayManager::isMFailed && m &&
                 LevelsAndName::CurrentEnemyKill < m->TotalNoOfEnemyKill && Idle())
                 Act(*m);
-            mHost.Frame(mDt);
+            mDriver.Frame(mDt);
             ++mFrames;
             Observe();
         }
@@ -160,7 +158,7 @@ public:
     }
 
 private:
-    longshot::Host& mHost;
+    eng::FrameDriver& mDriver;
     double mDt;
     long long mFrames = 0;
     double mLastShot = -1.0e9;
@@ -302,21 +300,21 @@ std::string ResultLine(const MissionResult& r) {
     return head + " failed reason \"" + r.reason + "\"" + tail;
 }
 
-bool PlayMission(longshot::Host& host, int mission, double dt, MissionResult& out, std::string& error) {
+bool PlayMission(eng::FrameDriver& driver, int mission, double dt, MissionResult& out, std::string& error) {
     eng::PlayerPrefs::SetInt(SavedKeys::Level, mission);
     // As the Next and Restart buttons do before they reload the scene.
     eng::Time::SetTimeScale(1.0f);
-    if (!host.engine().LoadSceneNow(kGameplayScene, &error)) return false;
-    Pilot pilot(host, dt);
+    if (!driver.engine().LoadSceneNow(kGameplayScene, &error)) return false;
+    Pilot pilot(driver, dt);
     out = pilot.Play(mission);
     return true;
 }
 
-int MissionCount(longshot::Host& host, std::string& error) {
+int MissionCount(eng::FrameDriver& driver, std::string& error) {
     if (!GamePlayManager::Static.Get() || eng::SceneManager::GetActiveSceneName() != kGameplayScene) {
         // Set-up reads "Level"; one outside the table would be rewritten, so start from a valid one.
         eng::PlayerPrefs::SetInt(SavedKeys::Level, 0);
-        if (!host.engine().LoadSceneNow(kGameplayScene, &error)) return -1;
+        if (!driver.engine().LoadSceneNow(kGameplayScene, &error)) return -1;
     }
     GamePlayManager* gm = GamePlayManager::Static.Get();
     if (!gm) {
@@ -326,32 +324,32 @@ int MissionCount(longshot::Host& host, std::string& error) {
     return static_cast<int>(gm->LevelDetail.size());
 }
 
-int Run(longshot::Host& host, const longshot::Options& options, const std::function<void(const std::string&)>& print) {
+int Run(eng::FrameDriver& driver, std::optional<int> mission, double dt,
+        const std::function<void(const std::string&)>& print) {
     // Whatever the outcome, leave through an empty scene, so every component of the mission scene
     // gets its disable callbacks (the cameras leave the renderer's list) while the engine exists.
     struct LeaveScene {
-        longshot::Host& host;
-        ~LeaveScene() { host.engine().LoadSceneFromString(R"({"name": "Empty", "objects": []})", "empty.json"); }
-    } leave{host};
+        eng::FrameDriver& driver;
+        ~LeaveScene() { driver.engine().LoadSceneFromString(R"({"name": "Empty", "objects": []})", "empty.json"); }
+    } leave{driver};
     std::string error;
-    const int count = MissionCount(host, error);
+    const int count = MissionCount(driver, error);
     if (count < 0) {
         std::fprintf(stderr, "longshot: scene \"GamePlay\" failed to load:\n%s\n", error.c_str());
         return 2;
     }
     int first = 0, last = count - 1;
-    if (options.mission) {
-        if (*options.mission < 0 || *options.mission >= count) {
-            std::fprintf(stderr, "longshot: --mission %d is outside the mission table (0 to %d)\n", *options.mission,
-                         count - 1);
+    if (mission) {
+        if (*mission < 0 || *mission >= count) {
+            std::fprintf(stderr, "longshot: --mission %d is outside the mission table (0 to %d)\n", *mission, count - 1);
             return 1;
         }
-        first = last = *options.mission;
+        first = last = *mission;
     }
     bool all = true;
     for (int n = first; n <= last; ++n) {
         MissionResult r;
-        if (!PlayMission(host, n, options.dt, r, error)) {
+        if (!PlayMission(driver, n, dt, r, error)) {
             std::fprintf(stderr, "longshot: scene \"GamePlay\" failed to load:\n%s\n", error.c_str());
             return 2;
         }
@@ -360,19 +358,5 @@ int Run(longshot::Host& host, const longshot::Options& options, const std::funct
     }
     return all ? 0 : 3;
 }
-
-namespace {
-
-const bool kInstalled = [] {
-    longshot::AutoplayEntry() = [](longshot::Host& host, const longshot::Options& options) {
-        return Run(host, options, [](const std::string& line) {
-            std::fputs((line + "\n").c_str(), stdout);
-            std::fflush(stdout);
-        });
-    };
-    return true;
-}();
-
-}  // namespace
 
 }  // namespace autoplay

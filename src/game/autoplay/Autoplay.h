@@ -17,12 +17,12 @@
 // Everything runs on the engine's fixed frame step and the seeded random generator, so a run
 // repeats frame for frame.
 #include <functional>
+#include <optional>
 #include <string>
 
-namespace longshot {
-class Host;
-struct Options;
-}  // namespace longshot
+namespace eng {
+class FrameDriver;
+}  // namespace eng
 
 namespace autoplay {
 
@@ -45,15 +45,16 @@ inline constexpr const char* kNoPanelReason = "no end panel";
 
 /// Plays mission `mission` from a fresh load of "GamePlay" with frames of `dt` s. False only when
 /// the scene does not load (reason in `error`).
-bool PlayMission(longshot::Host& host, int mission, double dt, MissionResult& out, std::string& error);
+bool PlayMission(eng::FrameDriver& driver, int mission, double dt, MissionResult& out, std::string& error);
 
 /// The number of missions in the gameplay scene's table (the scene is loaded for it); -1 with the
 /// reason in `error` when it does not load.
-int MissionCount(longshot::Host& host, std::string& error);
+int MissionCount(eng::FrameDriver& driver, std::string& error);
 
-/// The autoplay command: every mission in order, or only `options.mission`. Each result line goes to
-/// `print`. Returns 0 when every mission completed, 3 when one did not, 1 for a mission outside the
-/// table, 2 when the scene does not load.
-int Run(longshot::Host& host, const longshot::Options& options, const std::function<void(const std::string&)>& print);
+/// The autoplay command: every mission in order, or only `mission`, with frames of `dt` s. Each
+/// result line goes to `print`. Returns 0 when every mission completed, 3 when one did not, 1 for
+/// a mission outside the table, 2 when the scene does not load.
+int Run(eng::FrameDriver& driver, std::optional<int> mission, double dt,
+        const std::function<void(const std::string&)>& print);
 
 }  // namespace autoplay

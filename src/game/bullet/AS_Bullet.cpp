@@ -30,12 +30,13 @@ bool IsZero(eng::Vector3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; 
 }  // namespace
 
 void AS_Bullet::Describe(eng::Schema& s) {
-    s.Field("ParticleHitEnemy", ParticleHitEnemy);
-    s.Field("ParticleHit", ParticleHit);
+    // The impact effects may be missing: the bullet then flies and hits without them.
+    s.Field("ParticleHitEnemy", ParticleHitEnemy, eng::kOptional);
+    s.Field("ParticleHit", ParticleHit, eng::kOptional);
     s.Field("Damage", Damage);
-    s.Field("ForceShoot", ForceShoot);
+    s.Field("ForceShoot", ForceShoot, eng::InRange(-eng::kMaxFileSpeed, eng::kMaxFileSpeed));
     s.Field("LifeTime", LifeTime);
-    s.Field("HitForce", HitForce);
+    s.Field("HitForce", HitForce, eng::InRange(-eng::kMaxFileForce, eng::kMaxFileForce));
     s.Field("HitCountMax", HitCountMax);
     s.Field("DestroyWhenHit", DestroyWhenHit);
     s.Field("FirstRaylength", FirstRaylength);
@@ -45,7 +46,7 @@ void AS_Bullet::Describe(eng::Schema& s) {
     s.Field("DestroyerTag", DestroyerTag);
     s.Field("lineRenderer", lineRenderer);
     s.Field("initialPosition", initialPosition);
-    s.Field("initialVelocity", initialVelocity);
+    s.Field("initialVelocity", initialVelocity, eng::InRange(-eng::kMaxFileSpeed, eng::kMaxFileSpeed));
     s.Field("initialDirection", initialDirection);
     s.Field("hitPosition", hitPosition);
     s.Field("latestPosition", latestPosition);

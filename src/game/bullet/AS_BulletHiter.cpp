@@ -22,7 +22,7 @@ constexpr float kDecalDownTilt = 0.5f;  // the decal faces the flight direction 
 // [SECTION] AS_BulletHiter
 
 void AS_BulletHiter::DescribeBase(eng::Schema& s) {
-    s.Field("ParticleHit", ParticleHit);
+    s.Field("ParticleHit", ParticleHit, eng::kOptional);  // a missing effect leaves the hit without it
     s.Field("RootObject", RootObject);
     s.Field("DecayDuration", DecayDuration);
     s.Field("i", i);

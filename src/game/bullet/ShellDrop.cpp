@@ -6,7 +6,7 @@ ENG_REGISTER(ShellDrop);
 
 void ShellDrop::Describe(eng::Schema& s) {
     s.Field("audiosource", audiosource);
-    s.Field("ParticleHit", ParticleHit);
+    s.Field("ParticleHit", ParticleHit, eng::kOptional);
     s.Field("Sounds", Sounds);
 }
 

@@ -73,17 +73,8 @@ void ClearRunFlag(const std::string& name) {
 }
 
 bool ReadBoolField(eng::Component& c, const std::string& field, bool fallback) {
-    eng::FindSchema fs(field);
-    eng::Visit(c, fs);
-    if (!fs.foundField || !fs.fieldValue.is_boolean()) return fallback;
-    return fs.fieldValue.get<bool>();
-}
-
-bool WriteBoolField(eng::Component& c, const std::string& field, bool value) {
-    const eng::Json j = {{field, value}};
-    eng::ReadSchema rs(j, eng::LiveFieldContext());
-    eng::Visit(c, rs);
-    return rs.UnknownKeys().empty();
+    const auto reading = eng::ReadField(c, field);
+    return reading && reading->value.is_boolean() ? reading->value.get<bool>() : fallback;
 }
 
 }  // namespace mission

@@ -59,7 +59,5 @@ void ClearRunFlag(const std::string& name);
 // --- Generic reflection helpers --------------------------------------------------------------------------
 /// A bool field of a component by name; `fallback` when it has none.
 bool ReadBoolField(eng::Component& c, const std::string& field, bool fallback = false);
-/// Writes a bool field by name; false when the component has no such field.
-bool WriteBoolField(eng::Component& c, const std::string& field, bool value);
 
 }  // namespace mission

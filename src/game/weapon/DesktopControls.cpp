@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/App.h"
 #include "engine/input/Input.h"
 #include "game/mission/GamePlayManager.h"
 #include "game/weapon/FPSController.h"
@@ -23,20 +22,16 @@ ENG_STATIC_RESET([] {
     sDecided = false;
 });
 
-// The desktop app tells the scheme it starts with (--touch: the mouse is a finger).
-const bool kSchemeHook = [] {
-    longshot::DesktopSchemeHook() = [](bool touchScheme) {
-        DesktopControls::mouseLook = !touchScheme;
-        sDecided = true;
-    };
-    return true;
-}();
-
 constexpr int kLeftButton = 0;
 constexpr int kRightButton = 1;
 constexpr int kBreathHeld = 0;
 constexpr int kBreathFree = 1;
 }  // namespace
+
+void DesktopControls::UseScheme(bool touchScheme) {
+    mouseLook = !touchScheme;
+    sDecided = true;
+}
 
 void DesktopControls::Describe(eng::Schema& s) {
     s.Field("MouseSensMult", MouseSensMult);

@@ -8,8 +8,8 @@
 //
 // `mouseLook` chooses the scheme: on, the mouse looks and fires; off, the mouse acts as a finger on
 // the touch zones (the engine's mouse-as-touch). The desktop app sets it through its scheme hook
-// (off with --touch); otherwise it starts on for a desktop run and off headless or when the mouse
-// already acts as a finger. The keys work in both schemes; real touches always work. The mouse only looks and fires while a mission runs and
+// (UseScheme; off with --touch); otherwise it starts on for a desktop run and off headless or when
+// the mouse already acts as a finger. The keys work in both schemes; real touches always work. The mouse only looks and fires while a mission runs and
 // is neither paused nor over, so the cursor is free for the panels' buttons otherwise
 // (WantsCapturedCursor tells the window when to capture it).
 #include "engine/runtime/Runtime.h"
@@ -30,6 +30,8 @@ public:
     void Awake() override;
     void Update() override;
 
+    /// The scheme a desktop run starts with (touch: the mouse is a finger); decides it for the process.
+    static void UseScheme(bool touchScheme);
     /// True while the mouse-look scheme should hold the cursor (a mission runs, not paused or over).
     static bool WantsCapturedCursor();
 

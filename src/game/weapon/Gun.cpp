@@ -297,7 +297,7 @@ void Gun::SpawnBullets() {
 
         if (eng::GameObject* camObject = eng::GameObject::FindWithTag(ActionCamTag))
             if (eng::Component* actionCam = camObject->GetComponentByName(ActionCamType))
-                weapon::WriteObjectField(*actionCam, ActionCamEnemyField, hitObject);
+                eng::WriteObjectField(*actionCam, ActionCamEnemyField, hitObject);
 
         eng::Destroy(spawned, LifeTimeBullet);
     }

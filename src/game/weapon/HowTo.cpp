@@ -27,7 +27,7 @@ void HowTo::NextPreset() {
     } else {
         presetname = WeaponLiterals::PresetPrefix + std::to_string(index);
     }
-    weapon::WriteField(*cam, WeaponLiterals::PresetIndexField, index);
+    eng::WriteField(*cam, WeaponLiterals::PresetIndexField, index);
 }
 
 void HowTo::OnGUI() {

@@ -1,17 +1,6 @@
 #include "game/weapon/WeaponPeers.h"
 
 namespace weapon {
-namespace {
-
-// Writes references as handles, so a written object reference names exactly that object.
-class HandleContext final : public eng::FieldContext {
-public:
-    eng::GameObject* ResolvePath(const std::string&) override { return nullptr; }
-    void Problem(const std::string&, bool) override {}
-    bool WritesHandles() const override { return true; }
-};
-
-}  // namespace
 
 eng::Component* FirstActiveComponent(const std::string& type) {
     eng::Component* found = nullptr;
@@ -25,10 +14,9 @@ eng::Component* FirstActiveComponent(const std::string& type) {
 }
 
 std::optional<int> FindIntField(eng::Component& c, const std::string& field) {
-    eng::FindSchema fs(field);
-    eng::Visit(c, fs);
-    if (!fs.foundField || !fs.fieldValue.is_number_integer()) return std::nullopt;
-    return fs.fieldValue.get<int>();
+    const auto reading = eng::ReadField(c, field);
+    if (!reading || !reading->value.is_number_integer()) return std::nullopt;
+    return reading->value.get<int>();
 }
 
 int ReadIntField(eng::Component& c, const std::string& field, int fallback) {
@@ -36,26 +24,8 @@ int ReadIntField(eng::Component& c, const std::string& field, int fallback) {
 }
 
 int ListFieldLength(eng::Component& c, const std::string& field) {
-    HandleContext ctx;
-    eng::FindSchema fs(field);
-    fs.ctx = &ctx;
-    eng::Visit(c, fs);
-    if (!fs.foundField || !fs.fieldValue.is_array()) return 0;
-    return static_cast<int>(fs.fieldValue.size());
-}
-
-bool WriteField(eng::Component& c, const std::string& field, const eng::Json& value) {
-    const eng::Json j = {{field, value}};
-    HandleContext ctx;
-    eng::ReadSchema rs(j, ctx);
-    eng::Visit(c, rs);
-    return rs.UnknownKeys().empty();
-}
-
-bool WriteObjectField(eng::Component& c, const std::string& field, const eng::GameObject* target) {
-    if (!target) return WriteField(c, field, nullptr);
-    const eng::Handle h = target->GetHandle();
-    return WriteField(c, field, eng::Json{{"$h", eng::Json::array({h.index, h.generation})}});
+    const auto reading = eng::ReadField(c, field);
+    return reading && reading->value.is_array() ? static_cast<int>(reading->value.size()) : 0;
 }
 
 }  // namespace weapon

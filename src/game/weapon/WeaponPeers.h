@@ -21,9 +21,6 @@ int ReadIntField(eng::Component& c, const std::string& field, int fallback);
 std::optional<int> FindIntField(eng::Component& c, const std::string& field);
 /// Number of entries of a list field; 0 when absent.
 int ListFieldLength(eng::Component& c, const std::string& field);
-/// Writes a field from JSON; false when the component lists no such (non-static) field.
-bool WriteField(eng::Component& c, const std::string& field, const eng::Json& value);
-/// Writes an object reference field; null clears it.
-bool WriteObjectField(eng::Component& c, const std::string& field, const eng::GameObject* target);
+// Fields are written through eng::WriteField and eng::WriteObjectField.
 
 }  // namespace weapon

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Script.h"
+#include "engine/automation/Script.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Screen.h"
@@ -83,9 +83,9 @@ struct AimSubject {
     eng::Camera* cam = nullptr;
 };
 
-bool Resolve(const nlohmann::json& step, const char* kind, longshot::ScriptRunner& runner, AimSubject& s,
+bool Resolve(const nlohmann::json& step, const char* kind, eng::ScriptRunner& runner, AimSubject& s,
              std::string& error) {
-    eng::Engine& engine = runner.host().engine();
+    eng::Engine& engine = runner.engine();
     s.target = FindTarget(engine, step[kind], s.label);
     if (!s.target) {
         error = "no object " + s.label;
@@ -101,7 +101,7 @@ bool Resolve(const nlohmann::json& step, const char* kind, longshot::ScriptRunne
         error = "object " + s.label + " has no " + part + " collider";
         return false;
     }
-    s.view = dynamic_cast<FPSController*>(longshot::FindComponentByType(engine, FPSController::kTypeName));
+    s.view = dynamic_cast<FPSController*>(eng::FindComponentByType(engine, FPSController::kTypeName));
     s.cam = s.view ? s.view->ViewCamera() : nullptr;
     if (!s.cam) {
         error = s.view ? "the view controller has no view camera" : "no FPSController in the scene";
@@ -110,7 +110,7 @@ bool Resolve(const nlohmann::json& step, const char* kind, longshot::ScriptRunne
     return true;
 }
 
-bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::string& error) {
+bool AimAt(const nlohmann::json& step, eng::ScriptRunner& runner, std::string& error) {
     AimSubject s;
     if (!Resolve(step, AimAtStep, runner, s, error)) return false;
     const float offDegrees = s.view->FaceTowards(s.collider->bounds().center());
@@ -132,7 +132,7 @@ bool AimAt(const nlohmann::json& step, longshot::ScriptRunner& runner, std::stri
     return true;
 }
 
-bool ScreenPoint(const nlohmann::json& step, longshot::ScriptRunner& runner, std::string& error) {
+bool ScreenPoint(const nlohmann::json& step, eng::ScriptRunner& runner, std::string& error) {
     AimSubject s;
     if (!Resolve(step, ScreenPointStep, runner, s, error)) return false;
     const Vector3 p = s.cam->WorldToScreenPoint(s.collider->bounds().center());
@@ -143,8 +143,8 @@ bool ScreenPoint(const nlohmann::json& step, longshot::ScriptRunner& runner, std
 }
 
 const bool kRegistered = [] {
-    longshot::ScriptRunner::RegisterStep(AimAtStep, AimAt);
-    longshot::ScriptRunner::RegisterStep(ScreenPointStep, ScreenPoint);
+    eng::ScriptRunner::RegisterStep(AimAtStep, AimAt);
+    eng::ScriptRunner::RegisterStep(ScreenPointStep, ScreenPoint);
     return true;
 }();
 

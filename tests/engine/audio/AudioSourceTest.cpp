@@ -11,7 +11,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backends/null/NullMixer.h"
-#include "engine/backends/openal/AudioMixerFactory.h"
 #include "tests/support/SceneFixture.h"
 
 namespace {
@@ -385,23 +384,20 @@ TEST_F(AudioSourceTest, ClipAtPointPlaysOnATemporaryObjectThatRemovesItself) {
     EXPECT_EQ(Find("One shot audio"), nullptr) << "no object for a missing clip";
 }
 
-// A run without a device falls back to the null mixer with one line, and the components work on
-// whatever mixer is installed, or on none.
-TEST_F(AudioSourceTest, MixerFallbackAndReplacement) {
+// The components work on whatever mixer is installed (a replacement, such as the null mixer a run
+// without a device falls back to), or on none.
+TEST_F(AudioSourceTest, MixerReplacement) {
     AudioSource* src = Speaker();
     src->clip.ptr = Clip("music", 1.0);
     src->Play();
     ASSERT_EQ(Mixer().PlayingCount(), 1);
 
     log().Clear();
-    std::unique_ptr<IAudioMixer> fallback = CreateAudioMixer(false, "longshot-no-such-device");
-    ASSERT_EQ(log().Lines().size(), 1u);
-    EXPECT_TRUE(log().Contains("no audio device"));
-    auto* fallbackNull = dynamic_cast<NullMixer*>(fallback.get());
-    ASSERT_NE(fallbackNull, nullptr);
+    auto fallback = std::make_unique<NullMixer>();
+    NullMixer* fallbackNull = fallback.get();
 
     struct Restore {
-        longshot::Host& host;
+        eng::Host& host;
         ~Restore() { host.audio().SetMixer(&host.mixer()); }
     } restore{host()};
     host().audio().SetMixer(fallback.get());
@@ -422,7 +418,7 @@ TEST_F(AudioSourceTest, MixerFallbackAndReplacement) {
     EXPECT_FALSE(src->isPlaying());
     EXPECT_EQ(AudioSource::PlayClipAtPoint(src->clip, {}, 1.0f), nullptr);
     Step(2, kStep);
-    EXPECT_EQ(log().Lines().size(), 1u) << "no further lines";
+    EXPECT_TRUE(log().Lines().empty()) << "switching mixers logs nothing";
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
-// Mixer behaviour: voice timing, layering, master volume, listener, and the device fallback.
+// The null mixer: voice timing, layering, master volume and the listener.
 #include <gtest/gtest.h>
-
-#include <AL/al.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,35 +11,15 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/backends/null/NullMixer.h"
-#include "engine/backends/openal/AudioMixerFactory.h"
-#include "engine/backends/openal/OpenALMixer.h"
 #include "engine/runtime/Log.h"
+#include "tests/support/AudioClips.h"
 
 namespace eng {
 namespace {
 
-// The device tests run on OpenAL's output-less driver: no speakers, no hardware needed. It must be
-// chosen before the library first initialises, hence at static-initialisation time.
-[[maybe_unused]] const bool kNullAudioDriver = [] {
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    return true;
-}();
-
-// A silent clip; rate 1000 Hz makes lengths exact in milliseconds.
-std::shared_ptr<AudioClip> Clip(const std::string& name, double seconds, int channels = 1) {
-    const auto frames = std::size_t(std::lround(seconds * 1000.0));
-    return AudioClip::FromInt16(name, 1000, channels, std::vector<std::int16_t>(frames * std::size_t(channels), 0));
-}
-
-VoiceParams Params(float volume = 1.0f, float pitch = 1.0f, bool loop = false) {
-    VoiceParams p;
-    p.volume = volume;
-    p.pitch = pitch;
-    p.loop = loop;
-    return p;
-}
-
-const glm::quat kNoTurn(glm::vec3(0.0f));
+using longshot::test::kNoTurn;
+using longshot::test::SilentClip;
+using longshot::test::Voice;
 
 // Null mixer whose records are stamped by a clock the test moves, as the engine's game time would.
 class NullMixerTest : public testing::Test {
@@ -79,7 +57,7 @@ TEST_F(NullMixerTest, VoiceEndsWhenLengthOverPitchHasPassed) {
     for (const DurationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.length << " s at pitch " << c.pitch);
         mixer.ClearRecords();
-        const VoiceId v = mixer.Play(Clip("shot", c.length), Params(1.0f, c.pitch));
+        const VoiceId v = mixer.Play(SilentClip("shot", c.length), Voice(1.0f, c.pitch));
         ASSERT_TRUE(mixer.IsPlaying(v));
         EXPECT_NEAR(mixer.Voice(v)->remaining, c.length / c.recordedPitch, 1e-6);
         ASSERT_EQ(mixer.Plays().size(), 1u);
@@ -95,7 +73,7 @@ TEST_F(NullMixerTest, VoiceEndsWhenLengthOverPitchHasPassed) {
 }
 
 TEST_F(NullMixerTest, PitchChangeMidwayMovesTheEnd) {
-    const VoiceId v = mixer.Play(Clip("music", 1.0), Params());
+    const VoiceId v = mixer.Play(SilentClip("music", 1.0), Voice());
     Step(0.5);
     mixer.SetPitch(v, 0.5f);  // the remaining half of the clip now takes 1 s
     EXPECT_NEAR(mixer.Voice(v)->remaining, 1.0, 1e-9);
@@ -110,7 +88,7 @@ TEST_F(NullMixerTest, PitchChangeMidwayMovesTheEnd) {
 }
 
 TEST_F(NullMixerTest, LoopPlaysUntilStopped) {
-    const VoiceId v = mixer.Play(Clip("music", 0.25), Params(0.3f, 1.0f, true));
+    const VoiceId v = mixer.Play(SilentClip("music", 0.25), Voice(0.3f, 1.0f, true));
     for (int i = 0; i < 1000; ++i) Step(0.1);
     EXPECT_TRUE(mixer.IsPlaying(v));
     EXPECT_LT(mixer.Voice(v)->clipTime, 0.25);
@@ -125,12 +103,12 @@ TEST_F(NullMixerTest, LoopPlaysUntilStopped) {
 
 // Several one-shots of the same clip play over one another; each ends on its own schedule.
 TEST_F(NullMixerTest, VoicesLayer) {
-    auto click = Clip("click", 0.5);
-    const VoiceId a = mixer.Play(click, Params(2.0f));
+    auto click = SilentClip("click", 0.5);
+    const VoiceId a = mixer.Play(click, Voice(2.0f));
     Step(0.2);
-    const VoiceId b = mixer.Play(click, Params(0.5f));
+    const VoiceId b = mixer.Play(click, Voice(0.5f));
     Step(0.2);
-    const VoiceId c = mixer.Play(click, Params(1.0f, 0.5f));
+    const VoiceId c = mixer.Play(click, Voice(1.0f, 0.5f));
     EXPECT_EQ(mixer.PlayingCount(), 3);
     Step(0.1);  // t = 0.5: the first has ended
     EXPECT_FALSE(mixer.IsPlaying(a));
@@ -155,13 +133,13 @@ TEST_F(NullMixerTest, VoicesLayer) {
 }
 
 TEST_F(NullMixerTest, MasterVolumeZeroMutesWithoutStopping) {
-    const VoiceId v = mixer.Play(Clip("coin", 1.0), Params(0.8f));
+    const VoiceId v = mixer.Play(SilentClip("coin", 1.0), Voice(0.8f));
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.8f);
     mixer.SetMasterVolume(0.0f);
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.0f);
     Step(0.9);
     EXPECT_TRUE(mixer.IsPlaying(v));
-    const VoiceId w = mixer.Play(Clip("coin", 1.0), Params());
+    const VoiceId w = mixer.Play(SilentClip("coin", 1.0), Voice());
     EXPECT_TRUE(mixer.IsPlaying(w));  // plays started while muted run too
     Step(0.1);
     EXPECT_FALSE(mixer.IsPlaying(v));  // and end on time
@@ -175,7 +153,7 @@ TEST_F(NullMixerTest, MasterVolumeZeroMutesWithoutStopping) {
 
 TEST_F(NullMixerTest, WithoutListenerNothingIsHeardButVoicesRunOnTime) {
     mixer.SetListener(false, glm::vec3(0.0f), kNoTurn);
-    const VoiceId v = mixer.Play(Clip("heli", 0.5), Params());
+    const VoiceId v = mixer.Play(SilentClip("heli", 0.5), Voice());
     EXPECT_TRUE(mixer.IsPlaying(v));
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.0f);
     Step(0.25);
@@ -186,7 +164,7 @@ TEST_F(NullMixerTest, WithoutListenerNothingIsHeardButVoicesRunOnTime) {
 }
 
 TEST_F(NullMixerTest, VolumeChangesApplyToPlayingVoicesAndAreRecorded) {
-    const VoiceId v = mixer.Play(Clip("coin", 1.0), Params(1.0f));
+    const VoiceId v = mixer.Play(SilentClip("coin", 1.0), Voice(1.0f));
     now = 0.3;
     mixer.SetVolume(v, 0.3f);
     EXPECT_FLOAT_EQ(mixer.OutputGain(v), 0.3f);
@@ -209,7 +187,7 @@ TEST_F(NullMixerTest, VolumeChangesApplyToPlayingVoicesAndAreRecorded) {
 
     // An ended voice's id stays dead: changes are ignored, not recorded, never reach a newer voice.
     mixer.Stop(v);
-    const VoiceId w = mixer.Play(Clip("coin", 1.0), Params(0.7f));
+    const VoiceId w = mixer.Play(SilentClip("coin", 1.0), Voice(0.7f));
     const auto before = mixer.Changes().size();
     mixer.SetVolume(v, 0.1f);
     mixer.SetPitch(v, 0.6f);
@@ -236,24 +214,24 @@ TEST_F(NullMixerTest, SpatialVoicesFadeWithDistance) {
     mixer.SetListener(true, listener, glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
     for (const DistanceCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "distance " << c.distance << " volume " << c.volume);
-        VoiceParams p = Params(c.volume);
+        VoiceParams p = Voice(c.volume);
         p.spatial = true;
         p.minDistance = 2.0f;
         p.maxDistance = 10.0f;
         p.position = listener + glm::vec3(0.0f, 0.0f, c.distance);
-        const VoiceId v = mixer.Play(Clip("zoom", 1.0), p);
+        const VoiceId v = mixer.Play(SilentClip("zoom", 1.0), p);
         EXPECT_NEAR(mixer.OutputGain(v), c.gain, 1e-6f);
         mixer.Stop(v);
     }
     // Moving the voice or the listener changes what is heard; non-spatial voices ignore distance.
-    VoiceParams p = Params();
+    VoiceParams p = Voice();
     p.spatial = true;
     p.minDistance = 1.0f;
     p.maxDistance = 100.0f;
     p.position = glm::vec3(0.0f);
-    const VoiceId spatial = mixer.Play(Clip("zoom", 1.0), p);
+    const VoiceId spatial = mixer.Play(SilentClip("zoom", 1.0), p);
     p.spatial = false;
-    const VoiceId flat = mixer.Play(Clip("zoom", 1.0), p);
+    const VoiceId flat = mixer.Play(SilentClip("zoom", 1.0), p);
     mixer.SetListener(true, glm::vec3(0.0f), kNoTurn);
     EXPECT_FLOAT_EQ(mixer.OutputGain(spatial), 1.0f);
     mixer.SetPosition(spatial, glm::vec3(4.0f, 0.0f, 0.0f));
@@ -265,12 +243,12 @@ TEST_F(NullMixerTest, SpatialVoicesFadeWithDistance) {
 }
 
 TEST_F(NullMixerTest, NullAndEmptyClips) {
-    EXPECT_EQ(mixer.Play(nullptr, Params()), kNoVoice);
+    EXPECT_EQ(mixer.Play(nullptr, Voice()), kNoVoice);
     EXPECT_TRUE(mixer.Plays().empty());
     EXPECT_FALSE(mixer.IsPlaying(kNoVoice));
     // A clip without frames is asked for (and recorded) but has nothing to play, looping or not.
-    const VoiceId once = mixer.Play(Clip("empty", 0.0), Params());
-    const VoiceId loop = mixer.Play(Clip("empty", 0.0), Params(1.0f, 1.0f, true));
+    const VoiceId once = mixer.Play(SilentClip("empty", 0.0), Voice());
+    const VoiceId loop = mixer.Play(SilentClip("empty", 0.0), Voice(1.0f, 1.0f, true));
     EXPECT_NE(once, kNoVoice);
     EXPECT_FALSE(mixer.IsPlaying(once));
     EXPECT_FALSE(mixer.IsPlaying(loop));
@@ -281,204 +259,10 @@ TEST_F(NullMixerTest, OwnClockStampsRecordsWhenNoTimeSourceIsSet) {
     NullMixer own;
     own.Update(1.5);
     own.Update(-1.0);  // ignored
-    own.Play(Clip("shot", 0.1), Params());
+    own.Play(SilentClip("shot", 0.1), Voice());
     ASSERT_EQ(own.Plays().size(), 1u);
     EXPECT_DOUBLE_EQ(own.Plays()[0].startTime, 1.5);
     EXPECT_FALSE(own.HasListener());
-}
-
-// ---- Choosing the mixer ----
-
-TEST(AudioMixerFactory, NoDeviceGivesOneLineAndAWorkingNullMixer) {
-    LogCapture log;
-    auto mixer = CreateAudioMixer(false, "longshot-no-such-device");
-    ASSERT_NE(mixer, nullptr);
-    auto* null = dynamic_cast<NullMixer*>(mixer.get());
-    ASSERT_NE(null, nullptr);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].text.find("no audio device, sound is off"), std::string::npos) << log.Lines()[0].text;
-
-    const VoiceId v = mixer->Play(Clip("shot", 0.5), Params(1.0f, 0.5f));
-    mixer->Update(0.5);
-    EXPECT_TRUE(mixer->IsPlaying(v));
-    mixer->Update(0.5);
-    EXPECT_FALSE(mixer->IsPlaying(v));
-    EXPECT_EQ(null->Plays().size(), 1u);
-    EXPECT_EQ(log.Lines().size(), 1u);
-}
-
-TEST(AudioMixerFactory, HeadlessIsSilentlyNull) {
-    LogCapture log;
-    auto mixer = CreateAudioMixer(true);
-    EXPECT_NE(dynamic_cast<NullMixer*>(mixer.get()), nullptr);
-    EXPECT_TRUE(log.Lines().empty());
-}
-
-TEST(AudioMixerFactory, DeviceGivesTheDeviceMixerWithoutALine) {
-    LogCapture log;
-    auto mixer = CreateAudioMixer(false);
-    if (dynamic_cast<NullMixer*>(mixer.get())) GTEST_SKIP() << "OpenAL's null driver is not available";
-    EXPECT_NE(dynamic_cast<OpenALMixer*>(mixer.get()), nullptr);
-    EXPECT_TRUE(log.Lines().empty());
-}
-
-// ---- Device mixer, on OpenAL's output-less driver ----
-
-class OpenALMixerTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string why;
-        mixer = OpenALMixer::Create(nullptr, &why);
-        if (!mixer) GTEST_SKIP() << "no OpenAL device: " << why;
-    }
-    float SourceF(VoiceId v, ALenum what) {
-        mixer->MakeCurrent();
-        ALfloat value = -1.0f;
-        alGetSourcef(mixer->SourceOf(v), what, &value);
-        return value;
-    }
-    int SourceI(VoiceId v, ALenum what) {
-        mixer->MakeCurrent();
-        ALint value = -1;
-        alGetSourcei(mixer->SourceOf(v), what, &value);
-        return value;
-    }
-    glm::vec3 SourcePosition(VoiceId v) {
-        mixer->MakeCurrent();
-        glm::vec3 p(0.0f);
-        alGetSource3f(mixer->SourceOf(v), AL_POSITION, &p.x, &p.y, &p.z);
-        return p;
-    }
-    float ListenerGain() {
-        mixer->MakeCurrent();
-        ALfloat g = -1.0f;
-        alGetListenerf(AL_GAIN, &g);
-        return g;
-    }
-    std::unique_ptr<OpenALMixer> mixer;
-};
-
-TEST_F(OpenALMixerTest, PlayConfiguresASourceAndCachesOneBufferPerClip) {
-    auto shot = Clip("shot", 1.0);
-    auto music = AudioClip::FromFloat("music", 1000, 2, std::vector<float>(2000, 0.25f));
-    const VoiceId a = mixer->Play(shot, Params(2.0f, 0.5f));
-    const VoiceId b = mixer->Play(shot, Params(0.4f));
-    const VoiceId c = mixer->Play(music, Params(1.0f, 1.0f, true));
-    EXPECT_EQ(mixer->BufferCount(), 2);
-    EXPECT_EQ(mixer->SourceCount(), 3);
-    EXPECT_EQ(SourceI(a, AL_SOURCE_STATE), AL_PLAYING);
-    EXPECT_FLOAT_EQ(SourceF(a, AL_GAIN), 2.0f);  // the device clamps after attenuation
-    EXPECT_FLOAT_EQ(SourceF(a, AL_MAX_GAIN), 1.0f);
-    EXPECT_FLOAT_EQ(SourceF(a, AL_PITCH), 0.5f);
-    EXPECT_EQ(SourceI(a, AL_BUFFER), SourceI(b, AL_BUFFER));
-    EXPECT_EQ(SourceI(a, AL_LOOPING), AL_FALSE);
-    EXPECT_EQ(SourceI(c, AL_LOOPING), AL_TRUE);
-    EXPECT_EQ(SourceI(a, AL_SOURCE_RELATIVE), AL_TRUE);  // not spatial: at the listener
-
-    mixer->SetVolume(b, 0.9f);
-    mixer->SetPitch(b, 0.7f);
-    EXPECT_FLOAT_EQ(SourceF(b, AL_GAIN), 0.9f);
-    EXPECT_FLOAT_EQ(SourceF(b, AL_PITCH), 0.7f);
-}
-
-TEST_F(OpenALMixerTest, SpatialVoicesUseRightHandedPositionsAndMonoData) {
-    auto stereo = AudioClip::FromInt16("engine", 1000, 2, std::vector<std::int16_t>(2000, 100));
-    VoiceParams p = Params();
-    p.spatial = true;
-    p.position = glm::vec3(1.0f, 2.0f, 3.0f);
-    p.minDistance = 2.0f;
-    p.maxDistance = 40.0f;
-    const VoiceId v = mixer->Play(stereo, p);
-    EXPECT_EQ(SourceI(v, AL_SOURCE_RELATIVE), AL_FALSE);
-    EXPECT_EQ(SourcePosition(v), glm::vec3(1.0f, 2.0f, -3.0f));
-    EXPECT_FLOAT_EQ(SourceF(v, AL_REFERENCE_DISTANCE), 2.0f);
-    EXPECT_FLOAT_EQ(SourceF(v, AL_MAX_DISTANCE), 40.0f);
-    ALint channels = 0;
-    alGetBufferi(ALuint(SourceI(v, AL_BUFFER)), AL_CHANNELS, &channels);
-    EXPECT_EQ(channels, 1);
-    mixer->SetPosition(v, glm::vec3(-4.0f, 0.0f, 7.0f));
-    EXPECT_EQ(SourcePosition(v), glm::vec3(-4.0f, 0.0f, -7.0f));
-
-    const VoiceId flat = mixer->Play(stereo, Params());  // the same clip unpositioned keeps stereo
-    alGetBufferi(ALuint(SourceI(flat, AL_BUFFER)), AL_CHANNELS, &channels);
-    EXPECT_EQ(channels, 2);
-    EXPECT_EQ(mixer->BufferCount(), 2);
-}
-
-TEST_F(OpenALMixerTest, ListenerAndMasterVolumeDriveTheListenerGain) {
-    EXPECT_FLOAT_EQ(ListenerGain(), 0.0f);  // no listener yet
-    const glm::quat yaw = glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0));
-    mixer->SetListener(true, glm::vec3(1.0f, 2.0f, 3.0f), yaw);
-    EXPECT_FLOAT_EQ(ListenerGain(), 1.0f);
-    mixer->SetMasterVolume(0.5f);
-    EXPECT_FLOAT_EQ(ListenerGain(), 0.5f);
-    mixer->SetListener(false, glm::vec3(0.0f), kNoTurn);
-    EXPECT_FLOAT_EQ(ListenerGain(), 0.0f);
-    mixer->SetListener(true, glm::vec3(1.0f, 2.0f, 3.0f), yaw);
-    mixer->SetMasterVolume(0.0f);
-    EXPECT_FLOAT_EQ(ListenerGain(), 0.0f);
-
-    mixer->MakeCurrent();
-    glm::vec3 pos(0.0f);
-    alGetListener3f(AL_POSITION, &pos.x, &pos.y, &pos.z);
-    EXPECT_EQ(pos, glm::vec3(1.0f, 2.0f, -3.0f));
-    ALfloat o[6] = {};
-    alGetListenerfv(AL_ORIENTATION, o);
-    const glm::vec3 forward = yaw * glm::vec3(0, 0, 1);  // engine forward is +z
-    EXPECT_NEAR(o[0], forward.x, 1e-6f);
-    EXPECT_NEAR(o[2], -forward.z, 1e-6f);
-    EXPECT_NEAR(o[4], 1.0f, 1e-6f);  // up stays up
-}
-
-TEST_F(OpenALMixerTest, VoicesEndByArithmeticAndFreeTheirSources) {
-    auto clip = Clip("shot", 0.2);
-    const VoiceId slow = mixer->Play(clip, Params(1.0f, 0.5f));
-    const VoiceId stopped = mixer->Play(clip, Params());
-    EXPECT_EQ(mixer->BusySourceCount(), 2);
-    mixer->Stop(stopped);
-    EXPECT_FALSE(mixer->IsPlaying(stopped));
-    EXPECT_EQ(mixer->BusySourceCount(), 1);  // a stop frees at once
-
-    mixer->Update(0.399);
-    EXPECT_TRUE(mixer->IsPlaying(slow));
-    mixer->Update(0.001);
-    EXPECT_FALSE(mixer->IsPlaying(slow));
-    EXPECT_EQ(mixer->SourceOf(slow), 0u);
-    mixer->Update(OpenALMixer::kDrainGrace);  // the tail has drained (or its grace is over)
-    EXPECT_EQ(mixer->BusySourceCount(), 0);
-
-    // Freed sources are reused; the buffer goes once the clip and its voices are gone.
-    const VoiceId again = mixer->Play(clip, Params());
-    EXPECT_EQ(mixer->SourceCount(), 2);
-    mixer->Stop(again);
-    clip.reset();
-    mixer->Update(0.01);
-    EXPECT_EQ(mixer->BufferCount(), 0);
-}
-
-TEST_F(OpenALMixerTest, VoicesBeyondThePoolRunSilentlyWithOneWarning) {
-    LogCapture log;
-    auto loop = Clip("loop", 1.0);
-    std::vector<VoiceId> voices;
-    for (int i = 0; i < OpenALMixer::kMaxSources + 3; ++i) voices.push_back(mixer->Play(loop, Params(1.0f, 1.0f, true)));
-    EXPECT_EQ(mixer->SourceCount(), OpenALMixer::kMaxSources);
-    for (VoiceId v : voices) EXPECT_TRUE(mixer->IsPlaying(v));
-    EXPECT_EQ(mixer->SourceOf(voices.back()), 0u);
-    EXPECT_EQ(log.Count(ELogLevel::Warning), 1);
-    mixer->Stop(voices.front());
-    EXPECT_NE(mixer->SourceOf(mixer->Play(loop, Params())), 0u);
-}
-
-// Two mixers alive at once each keep to their own context.
-TEST_F(OpenALMixerTest, SecondMixerDoesNotDisturbTheFirst) {
-    auto other = OpenALMixer::Create();
-    if (!other) GTEST_SKIP() << "the driver allows one device only";
-    other->SetMasterVolume(0.25f);
-    mixer->SetListener(true, glm::vec3(0.0f), kNoTurn);
-    EXPECT_FLOAT_EQ(ListenerGain(), 1.0f);
-    other.reset();
-    const VoiceId v = mixer->Play(Clip("shot", 1.0), Params(0.6f));
-    EXPECT_FLOAT_EQ(SourceF(v, AL_GAIN), 0.6f);
 }
 
 }  // namespace

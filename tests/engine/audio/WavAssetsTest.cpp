@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/runtime/Assets.h"
 
 namespace {
 
@@ -93,10 +94,7 @@ std::vector<std::uint8_t> readFile(const fs::path& p) {
     return bytes;
 }
 
-fs::path soundDir() {
-    const char* env = std::getenv("LONGSHOT_ASSETS");
-    return fs::path(env && *env ? env : "assets") / "sounds";
-}
+fs::path soundDir() { return fs::path(eng::AssetRoot()) / "sounds"; }
 
 // ---------------------------------------------------------------------------------------------
 // The reader itself: a checker that accepts anything would make every asset test below vacuous.

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,15 +235,39 @@ TEST_F(SqlitePrefsTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
          [](SqlitePrefsTest& t) { RawExec(t.mPath, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
         {"preference table of another shape",
          [](SqlitePrefsTest& t) { RawExec(t.mPath, "CREATE TABLE prefs(name TEXT, val)"); }},
-        {"folder in its place", [](SqlitePrefsTest& t) { fs::create_directory(t.mPath); }},
+        // Each of these would take writes and lose them: a second row per write that reads never
+        // see, keys that collide, values turned into other types, writes dropped by a trigger.
+        {"preference table without its primary key",
+         [](SqlitePrefsTest& t) {
+             RawExec(t.mPath, "CREATE TABLE prefs(key TEXT, type INTEGER, value);"
+                              "INSERT INTO prefs VALUES('Level', 0, 3)");
+         }},
+        {"preference table with other column types",
+         [](SqlitePrefsTest& t) {
+             RawExec(t.mPath, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value INTEGER)");
+         }},
+        {"keys compared without case",
+         [](SqlitePrefsTest& t) {
+             RawExec(t.mPath,
+                     "CREATE TABLE prefs(key TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)");
+         }},
+        {"a trigger that drops writes",
+         [](SqlitePrefsTest& t) {
+             t.MakeStore(2);
+             RawExec(t.mPath, "CREATE TRIGGER keep BEFORE INSERT ON prefs BEGIN SELECT RAISE(IGNORE); END");
+         }},
+        {"another table beside the preferences",
+         [](SqlitePrefsTest& t) {
+             t.MakeStore(2);
+             RawExec(t.mPath, "CREATE TABLE extra(x)");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ec;
         for (const fs::directory_entry& e : fs::directory_iterator(mDir)) fs::remove_all(e.path(), ec);
         c.make(*this);
-        const bool isFolder = fs::is_directory(mPath);
-        const std::string original = isFolder ? std::string() : ReadBytes(mPath);
+        const std::string original = ReadBytes(mPath);
         const std::string aside = mPath + ".corrupt-1";
         {
             LogCapture log;
@@ -260,10 +285,7 @@ TEST_F(SqlitePrefsTest, UnusableFileIsMovedAsideAndAFreshStoreStarts) {
         }
         // Kept as found, for a person to inspect.
         ASSERT_TRUE(fs::exists(aside));
-        if (isFolder)
-            EXPECT_TRUE(fs::is_directory(aside));
-        else
-            EXPECT_EQ(ReadBytes(aside), original);
+        EXPECT_EQ(ReadBytes(aside), original);
         // The fresh store is a sound file: reopening it is silent and keeps the write.
         LogCapture log;
         SqlitePrefsStore store(mPath);
@@ -298,6 +320,151 @@ TEST_F(SqlitePrefsTest, WithoutAnyUsableFileValuesLiveInMemory) {
     EXPECT_EQ(store.Get("Level"), Int(5));
     EXPECT_TRUE(store.DeleteAll());
     EXPECT_FALSE(store.Has("Level"));
+}
+
+/// Runs `probe` as a user the file permissions apply to (root ignores them: then in a child
+/// process that has given up root) and returns what it reports.
+std::string AsUnprivileged(const std::function<std::string()>& probe) {
+    if (geteuid() != 0) return probe();
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid < 0) return "no fork";
+    if (pid == 0) {
+        close(fds[0]);
+        std::string report = (setgid(65534) == 0 && setuid(65534) == 0) ? probe() : "cannot drop root";
+        const char* p = report.data();
+        size_t left = report.size();
+        while (left > 0) {
+            const ssize_t n = write(fds[1], p, left);
+            if (n <= 0) break;
+            p += n;
+            left -= size_t(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        report.append(buf, size_t(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return report;
+}
+
+TEST_F(SqlitePrefsTest, ASoundStoreThatCannotBeWrittenIsReadAndNeverMovedAside) {
+    struct Case {
+        const char* name;
+        fs::perms file, folder;
+        const char* report;  // what a session sees, then what the next session sees
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms(0444), fs::perms(0777),
+         "warning: cannot be written|read-only|Level=3 coins=500|wrote Level=4|erased|again Level=3 coins=500"},
+        {"read-only file in a read-only folder", fs::perms(0444), fs::perms(0555),
+         "warning: cannot be written|read-only|Level=3 coins=500|wrote Level=4|erased|again Level=3 coins=500"},
+        {"unreadable file", fs::perms(0000), fs::perms(0777),
+         "error: cannot be opened|memory|Level=- coins=-|wrote Level=4|erased|again Level=- coins=-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(mDir, fs::perms(0777));
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(mDir)) fs::remove_all(e.path(), ec);
+        {
+            SqlitePrefsStore store(mPath);
+            store.Set("Level", Int(3));
+            store.Set("TotalCurrency", Int(500));
+        }
+        const std::string original = ReadBytes(mPath);
+        fs::permissions(mPath, c.file);
+        fs::permissions(mDir, c.folder);
+        const std::string path = mPath;
+        const std::string report = AsUnprivileged([path] {
+            auto values = [](SqlitePrefsStore& s) {
+                auto show = [&](const char* key) {
+                    const auto v = s.Get(key);
+                    return v ? std::to_string(std::get<0>(*v)) : std::string("-");
+                };
+                return "Level=" + show("Level") + " coins=" + show("TotalCurrency");
+            };
+            std::string r;
+            {
+                LogCapture log;
+                SqlitePrefsStore store(path);
+                if (log.Lines().size() != 1) return std::to_string(log.Lines().size()) + " log lines";
+                const std::string& line = log.Lines()[0].text;
+                r += std::string(LogLevelName(log.Lines()[0].level)) + ": ";
+                r += line.find("cannot be written") != std::string::npos ? "cannot be written"
+                     : line.find("cannot be opened") != std::string::npos ? "cannot be opened"
+                                                                           : line;
+                r += std::string("|") + (store.IsReadOnly() ? "read-only" : store.IsPersistent() ? "persistent" : "memory");
+                r += "|" + values(store);
+                store.Set("Level", Int(4));
+                r += "|wrote Level=" + std::to_string(std::get<0>(*store.Get("Level")));
+                store.DeleteAll();
+                r += store.Has("Level") || store.Has("TotalCurrency") ? "|not erased" : "|erased";
+            }
+            SqlitePrefsStore again(path);
+            return r + "|again " + values(again);
+        });
+        fs::permissions(mDir, fs::perms(0777));
+        fs::permissions(mPath, fs::perms(0644));
+        EXPECT_EQ(report, c.report);
+        // The player's file is where it was, byte for byte, and nothing was moved aside.
+        EXPECT_EQ(ReadBytes(mPath), original);
+        EXPECT_FALSE(fs::exists(mPath + ".corrupt-1"));
+    }
+}
+
+TEST_F(SqlitePrefsTest, AFolderOrASpecialFileIsNeverTouched) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool usable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nothing yet", [](const std::string&) {}, true, ""},
+        {"a store", [](const std::string& p) { SqlitePrefsStore s(p); }, true, ""},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, false, "is a folder"},
+        {"a link to a folder",
+         [](const std::string& p) {
+             fs::create_directory(p + "-target");
+             fs::create_directory_symlink(p + "-target", p);
+         },
+         false, "is a folder"},
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false, "is a special file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(mDir)) fs::remove_all(e.path(), ec);
+        c.make(mPath);
+        std::string reason;
+        EXPECT_EQ(SqlitePrefsStore::CheckPath(mPath, reason), c.usable);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        if (c.usable) continue;
+        const fs::file_type before = fs::symlink_status(mPath).type();
+        {
+            // Built anyway (by a caller that did not check): one error, values in memory, and the
+            // folder or pipe is neither renamed nor opened (opening a pipe would block).
+            LogCapture log;
+            SqlitePrefsStore store(mPath);
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_EQ(log.Lines()[0].level, ELogLevel::Error);
+            EXPECT_FALSE(store.IsPersistent());
+            EXPECT_TRUE(store.Set("Level", Int(1)));
+            EXPECT_EQ(store.Get("Level"), Int(1));
+        }
+        EXPECT_EQ(fs::symlink_status(mPath).type(), before);
+        EXPECT_FALSE(fs::exists(mPath + ".corrupt-1"));
+    }
 }
 
 TEST(SqlitePrefsDefaultPath, FollowsTheDataHome) {

@@ -164,6 +164,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, WalkerThroughVolume,
 // A ball falls on the ground; the ground's handler destroys the ball. The ground's callback sees
 // the ball and the contact (normal from the ball towards the ground, the ball approaching from
 // above); nothing is delivered for the destroyed ball afterwards, and stepping on is safe.
+TEST_F(PhysicsComponents, BodiesStackedInOnePlaceWarnOnceAndStayWithinThePairBudget) {
+    // 80 kinematic bodies on one spot: 3,160 overlapping pairs, more than the world tracks.
+    Json objects = Json::array();
+    for (int i = 0; i < 80; ++i)
+        objects.push_back({{"name", "S" + std::to_string(i)},
+                           {"components", {{{"type", "Rigidbody"}, {"isKinematic", true}}, {{"type", "SphereCollider"}}}}});
+    LoadObjects(objects);
+    Step(30);
+    EXPECT_LE(world().OverlappingPairCount(), eng::PhysicsWorld::kMaxOverlappingPairs);
+    EXPECT_EQ(log().Count("Physics: more than 2048 pairs of objects overlap at once"), 1);
+    // Each scene warns on its own.
+    LoadObjects(objects);
+    Step(3);
+    EXPECT_EQ(log().Count("Physics: more than 2048 pairs of objects overlap at once"), 2);
+}
+
 TEST_F(PhysicsComponents, CollisionHandlerDestroyingTheOtherObjectIsSafe) {
     LoadObjects(Json::array(
         {Json{{"name", "Ground"},

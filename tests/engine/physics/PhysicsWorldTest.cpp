@@ -416,6 +416,34 @@ TEST_F(PhysicsWorldTest, EventsOfOneStepAreSortedByColliderPair) {
         EXPECT_TRUE(events[i - 1].a < events[i].a || (events[i - 1].a == events[i].a && events[i - 1].b < events[i].b));
 }
 
+TEST_F(PhysicsWorldTest, BodiesStackedInOnePlaceStayWithinThePairBudget) {
+    // 100 bodies in one place overlap in 4,950 pairs; each pair would cost a narrow-phase test and
+    // contact points every step, so the world tracks at most kMaxOverlappingPairs of them.
+    std::vector<BodyId> bodies;
+    std::vector<ColliderId> spheres;
+    for (int i = 0; i < 100; ++i) {
+        bodies.push_back(Body({0, 0, 0}, false, true));
+        spheres.push_back(Attach(bodies.back(), ColliderDesc::Sphere({0, 0, 0}, 0.5f)));
+    }
+    const size_t enters = world.Step(0.03f).size();
+    EXPECT_EQ(world.OverlappingPairCount(), PhysicsWorld::kMaxOverlappingPairs);
+    EXPECT_LE(world.TouchingPairCount(), PhysicsWorld::kMaxOverlappingPairs);
+    EXPECT_LE(enters, PhysicsWorld::kMaxOverlappingPairs);
+    EXPECT_GT(world.TakeRefusedPairs(), 0u);
+    EXPECT_EQ(world.TakeRefusedPairs(), 0u) << "taking resets the count";
+
+    // Once most are gone, the rest pair in full as soon as they move.
+    for (int i = 20; i < 100; ++i) {
+        world.DestroyCollider(spheres[size_t(i)]);
+        world.DestroyBody(bodies[size_t(i)]);
+    }
+    for (int i = 0; i < 20; ++i) world.SetBodyPose(bodies[size_t(i)], At(10, 0, 0));
+    for (int step = 0; step < 3; ++step) world.Step(0.03f);
+    EXPECT_EQ(world.OverlappingPairCount(), 190u);
+    EXPECT_EQ(world.TouchingPairCount(), 190u);
+    EXPECT_EQ(world.TakeRefusedPairs(), 0u);
+}
+
 // [SECTION] Forces and drag
 
 struct ForceRow {

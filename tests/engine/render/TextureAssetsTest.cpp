@@ -20,16 +20,15 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+
+#include "engine/runtime/Assets.h"
 #pragma GCC diagnostic pop
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path assetDir() {
-  const char* env = std::getenv("LONGSHOT_ASSETS");
-  return fs::path(env && *env ? env : "assets");
-}
+fs::path assetDir() { return fs::path(eng::AssetRoot()); }
 fs::path textureDir() { return assetDir() / "textures"; }
 
 struct Image {

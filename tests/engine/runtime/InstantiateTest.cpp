@@ -41,6 +41,18 @@ const char* kScene = R"({ "name": "Shop", "objects": [
     "children": [ { "name": "Inner", "components": [ { "type": "RtProbe", "id": "inner" } ] } ] }
 ] })";
 
+/// Holds one template that must be there and one that may be missing (an impact effect).
+class RtEffectHolder : public Behaviour {
+    ENG_COMPONENT(RtEffectHolder)
+public:
+    Prefab required, effect;
+    void Describe(Schema& s) override {
+        s.Field("required", required);
+        s.Field("effect", effect, kOptional);
+    }
+};
+ENG_REGISTER(RtEffectHolder);
+
 class InstantiateTest : public longshot::test::SceneFixture {
 protected:
     TempAssets assets{"instantiate"};
@@ -182,6 +194,28 @@ TEST_F(InstantiateTest, CopyUnderAParentKeepsItsLocalPose) {
     EXPECT_EQ(copy->parent(), canvas);
     EXPECT_NEAR(glm::length(copy->transform().localPosition() - Vector3(1, 2, 3)), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::length(copy->transform().position() - canvas->transform().TransformPoint({1, 2, 3})), 0.0f, 1e-4f);
+}
+
+TEST_F(InstantiateTest, AMissingOptionalTemplateLeavesTheFieldEmptyWithOneWarningPerRun) {
+    assets.Write("templates/Shooter.json", R"({ "template": { "name": "Shooter", "components": [
+        { "type": "RtEffectHolder", "required": "templates/Button.json", "effect": "templates/Gone.json" } ] } })");
+    assets.Write("templates/Broken.json", R"({ "template": { "name": "Broken", "components": [
+        { "type": "RtEffectHolder", "required": "templates/Gone.json" } ] } })");
+    log().Clear();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* copy = Instantiate(Prefab{"templates/Shooter.json", {}});
+        ASSERT_NE(copy, nullptr) << i;
+        auto* holder = copy->GetComponent<RtEffectHolder>();
+        EXPECT_TRUE(holder->effect.empty());
+        EXPECT_EQ(holder->required.path, "templates/Button.json");
+    }
+    EXPECT_EQ(log().Count(ELogLevel::Warning), 1);
+    EXPECT_EQ(log().Count("templates/Shooter.json: Shooter: RtEffectHolder: effect: template \"templates/Gone.json\" "
+                          "could not be loaded and is left out"),
+              1);
+    // A template that must be there still fails the copy.
+    EXPECT_EQ(Instantiate(Prefab{"templates/Broken.json", {}}), nullptr);
+    EXPECT_TRUE(log().Contains("Instantiate failed"));
 }
 
 TEST_F(InstantiateTest, MissingTemplateReturnsNullAndLogs) {

@@ -48,6 +48,8 @@ protected:
         assets.Write("templates/Pong.json",
                      R"({ "template": { "name": "Pong", "children": [ { "instance": "templates/Ping.json" } ] } })");
         assets.Write("templates/Deep.json", R"({ "template": )" + Nested(30, R"({ "name": "Bottom" })") + " }");
+        assets.Write("templates/Huge.json",
+                     R"({ "template": { "name": "Huge", "components": [ { "type": "RtProbe", "speed": -2e308 } ] } })");
         assets.Use(engine());
         LoadString(kRunning);
         Step(1);
@@ -107,6 +109,15 @@ TEST_F(SceneLoaderTest, FatalProblemsFailTheLoadAndLeaveTheRunningSceneUntouched
         {"missing template",
          SceneWith(R"({ "name": "A", "children": [ { "instance": "templates/Nope.json" } ] })"), "",
          {"bad.json: A", "templates/Nope.json", "no such file"}},
+        {"a number too large for a double",
+         SceneWith(R"({ "name": "A", "components": [ { "type": "RtProbe", "speed": 1e400 } ] })"), "",
+         {"bad.json: malformed JSON at line 1, column", "the number 1e400 is out of range"}},
+        {"a number too large for a double in a template", SceneWith(R"({ "instance": "templates/Huge.json" })"), "",
+         {"templates/Huge.json: malformed JSON", "-2e308 is out of range"}},
+        {"an override path that is not text",
+         SceneWith(R"({ "instance": "templates/Button.json", "name": "Play",
+             "overrides": [ { "path": 5, "component": "RtProbe", "fields": { "value": 1 } } ] })"), "",
+         {"bad.json: Play: overrides: path: expected an object path inside the instance, got 5"}},
         {"override of an object the instance does not have",
          SceneWith(R"({ "instance": "templates/Button.json", "name": "Play",
              "overrides": [ { "path": "Nope", "component": "RtProbe", "fields": { "value": 1 } } ] })"), "",
@@ -179,6 +190,22 @@ TEST_F(SceneLoaderTest, UnknownKeysAndMistypedValuesWarnOnceAndKeepTheDefault) {
          "w.json: A: RtProbe: enabled: expected true or false", [&](SceneLoaderTest& t) { EXPECT_TRUE(probe(t)->enabled()); }},
         {"a layer out of range", R"({ "name": "A", "layer": 40, "components": [ { "type": "RtProbe" } ] })",
          "w.json: A: layer: expected a layer number 0 to 31", [](SceneLoaderTest& t) { EXPECT_EQ(t.Find("A")->layer(), 0); }},
+        {"a layer past 32 bits", R"({ "name": "A", "layer": 4294967296, "components": [ { "type": "RtProbe" } ] })",
+         "w.json: A: layer: expected a layer number 0 to 31", [](SceneLoaderTest& t) { EXPECT_EQ(t.Find("A")->layer(), 0); }},
+        {"an integer past 32 bits", R"({ "name": "A", "components": [ { "type": "RtProbe", "value": 4294967303 } ] })",
+         "w.json: A: RtProbe: value: the number 4294967303 is out of range", [&](SceneLoaderTest& t) { EXPECT_EQ(probe(t)->value, 7); }},
+        {"an integer past 64 bits", R"({ "name": "A", "components": [ { "type": "RtProbe", "value": 18446744073709551615 } ] })",
+         "w.json: A: RtProbe: value: the number 18446744073709551615 is out of range",
+         [&](SceneLoaderTest& t) { EXPECT_EQ(probe(t)->value, 7); }},
+        {"a whole number as a huge float", R"({ "name": "A", "components": [ { "type": "RtProbe", "value": 1e300 } ] })",
+         "w.json: A: RtProbe: value: the number 1e+300 is out of range", [&](SceneLoaderTest& t) { EXPECT_EQ(probe(t)->value, 7); }},
+        {"a number too large for a float", R"({ "name": "A", "components": [ { "type": "RtProbe", "speed": 1e39 } ] })",
+         "w.json: A: RtProbe: speed: the number 1e+39 is out of range", [&](SceneLoaderTest& t) { EXPECT_EQ(probe(t)->speed, 1.5f); }},
+        {"a vector number too large for a float", R"({ "name": "A", "components": [ { "type": "RtProbe", "offset": [1, 1e39, 2] } ] })",
+         "w.json: A: RtProbe: offset: a number of [1, 1e+39, 2] is out of range for a float",
+         [&](SceneLoaderTest& t) { EXPECT_EQ(probe(t)->offset, Vector3(0, 0, 0)); }},
+        {"a bool given as a large integer", R"({ "name": "A", "components": [ { "type": "RtProbe", "frameCallbacks": 4294967296 } ] })",
+         "w.json: A: RtProbe: frameCallbacks: expected bool", [&](SceneLoaderTest& t) { EXPECT_FALSE(probe(t)->frameCallbacks); }},
     };
     for (const WarnRow& r : rows) {
         SCOPED_TRACE(r.name);
@@ -192,6 +219,89 @@ TEST_F(SceneLoaderTest, UnknownKeysAndMistypedValuesWarnOnceAndKeepTheDefault) {
         ASSERT_NE(Find("A"), nullptr);
         r.check(*this);
     }
+}
+
+TEST_F(SceneLoaderTest, FilesNameObjectsByPathAndNeverByHandle) {
+    // The handle form is how the engine copies live objects in memory; in a file it would name
+    // whatever object happens to hold that slot, so it is refused wherever it appears.
+    const char* forms[] = {R"({"$h": []})", R"({"$h": [1]})", R"({"$h": "x"})", R"({"$h": [0, 0]})",
+                           R"({"$h": [1, 1]})", R"({"$h": [1, 1], "x": 2})"};
+    const char* fields[] = {"target", "peer", "items"};
+    for (const char* form : forms)
+        for (const char* field : fields) {
+            const std::string value = std::string(field) == "items" ? std::string("[") + form + "]" : form;
+            SCOPED_TRACE(std::string(field) + " = " + form);
+            std::string error;
+            EXPECT_FALSE(engine().LoadSceneFromString(
+                SceneWith(R"({ "name": "A", "components": [ { "type": "RtProbe", ")" + std::string(field) + "\": " +
+                          value + " } ] }"),
+                "h.json", &error));
+            EXPECT_NE(error.find("h.json: A: RtProbe: " + std::string(field) +
+                                 ": a reference names an object by its path; the handle form"),
+                      std::string::npos)
+                << error;
+            EXPECT_EQ(engine().activeScene().name(), "Running");
+        }
+    // A template instantiated at run time refuses it too.
+    assets.Write("templates/Handle.json",
+                 R"({ "template": { "name": "H", "components": [ { "type": "RtProbe", "target": {"$h": [1, 1]} } ] } })");
+    EXPECT_EQ(Instantiate(Prefab{"templates/Handle.json", {}}), nullptr);
+    EXPECT_TRUE(log().Contains("templates/Handle.json: H: RtProbe: target: a reference names an object by its path"));
+}
+
+TEST_F(SceneLoaderTest, BadValuesAreQuotedShortAndProblemsAreCounted) {
+    // A million-number list where text belongs, and a list of 100,000 numbers where object paths
+    // belong: the warnings quote an excerpt, and past a hundred only their number is kept.
+    std::string million = "[";
+    for (int i = 0; i < 1000000; ++i) million += (i ? ",7" : "7");
+    million += "]";
+    std::string paths = "[";
+    for (int i = 0; i < 100000; ++i) paths += (i ? ",1" : "1");
+    paths += "]";
+    log().Clear();
+    std::string error;
+    ASSERT_TRUE(engine().LoadSceneFromString(
+        SceneWith(R"({ "name": "A", "components": [ { "type": "RtProbe", "id": )" + million + R"(, "items": )" + paths + " } ] }"),
+        "big.json", &error))
+        << error;
+    size_t bytes = 0;
+    for (const LogLine& l : log().Lines()) bytes += l.text.size();
+    EXPECT_LT(bytes, 40000u) << "the log stays small";
+    EXPECT_EQ(log().Count("big.json: A: RtProbe: id: expected text, got list [7, 7, 7"), 1);
+    EXPECT_EQ(log().Count("(1000000 items)"), 1);
+    EXPECT_EQ(log().Count("items: expected an object path"), static_cast<int>(LoadReport::kMaxListed) - 1);
+    EXPECT_EQ(log().Count("... and 99901 more problems"), 1);
+    EXPECT_EQ(Get<RtProbe>("A")->id, "?");
+
+    // The same counting holds for fatal problems: the load fails and says how many were left out.
+    std::string ghosts = "[";
+    for (int i = 0; i < 500; ++i) ghosts += std::string(i ? "," : "") + "\"Ghost" + std::to_string(i) + "\"";
+    ghosts += "]";
+    EXPECT_FALSE(engine().LoadSceneFromString(
+        SceneWith(R"({ "name": "A", "components": [ { "type": "RtProbe", "items": )" + ghosts + " } ] }"), "ghosts.json",
+        &error));
+    EXPECT_NE(error.find("error: ... and 400 more problems"), std::string::npos) << error.substr(error.size() - 200);
+}
+
+TEST_F(SceneLoaderTest, ADocumentOverTheObjectLimitIsRefused) {
+    // 70 copies of a template of 1,000 objects: more than the loader builds for one document.
+    std::string children;
+    for (int i = 0; i < 999; ++i) children += std::string(i ? "," : "") + R"({ "name": "C)" + std::to_string(i) + R"(" })";
+    assets.Write("templates/Thousand.json", R"({ "template": { "name": "T", "children": [ )" + children + " ] } }");
+    std::string objects;
+    for (int i = 0; i < 70; ++i)
+        objects += std::string(i ? "," : "") + R"({ "instance": "templates/Thousand.json", "name": "T)" + std::to_string(i) + R"(" })";
+    std::string error;
+    EXPECT_FALSE(engine().LoadSceneFromString(SceneWith(objects), "many.json", &error));
+    EXPECT_NE(error.find("many.json: the document creates more than 65536 objects (templates expanded), the loader's limit"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(engine().activeScene().name(), "Running");
+    // 60 copies stay inside the limit.
+    objects.clear();
+    for (int i = 0; i < 60; ++i)
+        objects += std::string(i ? "," : "") + R"({ "instance": "templates/Thousand.json", "name": "T)" + std::to_string(i) + R"(" })";
+    EXPECT_TRUE(engine().LoadSceneFromString(SceneWith(objects), "many.json", &error)) << error;
 }
 
 TEST_F(SceneLoaderTest, TemplateInstancesWithOverrides) {

@@ -39,10 +39,15 @@ protected:
             { "name": "Level", "components": [ { "type": "RtProbe", "id": "level" } ] } ] })");
         assets.Write("scenes/Extra.json", R"({ "name": "Extra", "objects": [] })");
         assets.Write("scenes/Broken.json", "{ \"name\": \"Broken\",\n  \"objects\": [ { \"name\": \"X\" ]\n}");
-        assets.Use(engine());
+        UseScenes();
         Load("MainMenu");
         Step(1);
         Events().clear();
+    }
+    /// The scene files above, in a build list of their own.
+    void UseScenes() {
+        assets.Use(engine());
+        engine().SetBuildList({"Splash", "MainMenu", "GamePlay"});
     }
     RtProbe* menu() { return Get<RtProbe>("Menu"); }
     RtProbe* keeper() { return Get<RtProbe>("Keeper"); }
@@ -234,7 +239,7 @@ TEST_F(SceneSwitchTest, FailedLoadsLeaveTheRunningSceneUntouched) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Restart();
-        assets.Use(engine());
+        UseScenes();
         Load("MainMenu");
         Step(1);
         int frames = 0;

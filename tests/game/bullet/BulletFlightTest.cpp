@@ -217,6 +217,32 @@ TEST_F(BulletFlight, TheOrdinaryTemplateLeavesBloodOnEnemiesDustElsewhereAndTrac
     EXPECT_EQ(CountRoots("DecayFX"), 0);
 }
 
+TEST_F(BulletFlight, MissingImpactEffectsLeaveTheShotWorkingWithOneWarningEach) {
+    // Effect templates that are gone: the scene still loads and every shot still hits and kills.
+    LoadBulletScene(FigureJson("Guard", {-5, 0, 30}, "EnemyHead", "Enemy", "Untagged", "", "",
+                               R"("ParticleHit": "templates/Gone_Dust.json")") +
+                        "," + FigureJson("Other", {5, 0, 30}, "EnemyHead", "Enemy", "Untagged", "", "",
+                                         R"("ParticleHit": "templates/Gone_Dust.json")") +
+                        "," + BoxJson("Wall", "scene", {0, 0, 60}, {40, 8, 1}),
+                    0, R"("ParticleHit": "templates/Gone_Dust.json", "ParticleHitEnemy": "templates/Gone_Blood.json")");
+    EXPECT_EQ(log().Count("templates/Gone_Dust.json\" could not be loaded and is left out"), 1);
+    EXPECT_EQ(log().Count("templates/Gone_Blood.json\" could not be loaded and is left out"), 1);
+    EXPECT_EQ(log().Count(eng::ELogLevel::Error), 0);
+    log().Clear();
+    for (float x : {-5.0f, 5.0f}) {
+        eng::Ref<AS_Bullet> shot = Fire({x - 3, 2, 31.5f}, {x, 2, 31.5f}, {1, 0, 0});
+        ASSERT_TRUE(shot.Get());
+        ASSERT_TRUE(FlyOut(shot, 1.0));
+    }
+    eng::Ref<AS_Bullet> miss = Fire({0, 2, 40}, {0, 2, 60});
+    ASSERT_TRUE(FlyOut(miss, 1.0));
+    EXPECT_EQ(GamePlayManager::BodyShotCounter, 2);
+    EXPECT_EQ(LevelsAndName::CurrentEnemyKill, 2);
+    EXPECT_EQ(Find("Guard/Body/Impact_Blood"), nullptr);
+    EXPECT_EQ(log().Count("templates/Gone_"), 0) << "no warning per shot";
+    EXPECT_EQ(log().Count(eng::ELogLevel::Error), 0);
+}
+
 TEST_F(BulletFlight, TheCinematicTemplateWaitsUntilItsBulletIsEnabled) {
     LoadBulletScene(BoxJson("Wall", "scene", {0, 0, 40}, {4, 8, 1}));
     eng::Ref<AS_Bullet> bullet = Fire(kMuzzle, kAhead, {0, 0, 1}, "templates/Bullet_Cinematic.json");

@@ -3,9 +3,8 @@
 
 #include <cstdio>
 
+#include "engine/automation/Script.h"
 #include "engine/ui/Screen.h"
-
-#include "app/Script.h"
 #include "tests/game/weapon/WeaponTestScene.h"
 
 namespace weapon_test {
@@ -15,10 +14,10 @@ class AimAtStepTest : public WeaponFixture {
 public:
     /// Plays the steps; returns the failure text ("" when every step passed).
     std::string Run(const std::string& steps) {
-        longshot::ScriptRunner runner(host(), kDt);
+        eng::ScriptRunner runner(host(), kDt);
         std::string error;
         EXPECT_TRUE(runner.LoadText(R"({ "steps": [ )" + steps + " ] }", error)) << error;
-        if (runner.Run(error)) return "";
+        if (runner.Run(error) == eng::EScriptEnd::Passed) return "";
         return error.empty() ? "failed" : error;
     }
 };

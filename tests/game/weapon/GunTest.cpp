@@ -17,7 +17,7 @@
 namespace weapon_test {
 namespace {
 
-int ShotSounds(longshot::Host& host) {
+int ShotSounds(eng::Host& host) {
     int n = 0;
     for (const eng::PlayRecord& p : host.nullMixer()->Plays())
         if (p.clip.find("rifle_shot") != std::string::npos) ++n;

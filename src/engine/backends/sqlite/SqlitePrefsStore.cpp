@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -19,6 +20,10 @@ namespace {
 
 constexpr const char* cCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+/// The table as SQLite records it once created: any other text means another schema.
+constexpr const char* cTableSql =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+constexpr const char* cKeyIndex = "sqlite_autoindex_prefs_1";
 constexpr const char* cGetSql = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* cSetSql = "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)";
 constexpr const char* cHasSql = "SELECT 1 FROM prefs WHERE key = ?1";
@@ -52,42 +57,85 @@ std::string ErrorText(sqlite3* db, int rc) {
     return msg ? msg : sqlite3_errstr(rc);
 }
 
-/// True for the result codes that mean another connection holds the file, not that the file is bad.
-bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
-/// Runs one statement that returns text rows; collects the first column of each row.
-bool QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& outRows, std::string& outError,
-                bool* outBusy = nullptr) {
+using Row = std::vector<std::string>;
+
+/// Runs one statement; collects the first `columns` columns of each row as text. Returns SQLite's
+/// result code (SQLITE_DONE when every row was read).
+int QueryRows(sqlite3* db, const char* sql, int columns, std::vector<Row>& outRows, std::string& outError) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
+        rc = sqlite3_extended_errcode(db);
         outError = ErrorText(db, rc);
-        if (outBusy) *outBusy = IsBusy(rc);
         sqlite3_finalize(stmt);
-        return false;
+        return rc;
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(stmt, 0);
-        const int bytes = sqlite3_column_bytes(stmt, 0);
-        outRows.emplace_back(text ? reinterpret_cast<const char*>(text) : "", text ? bytes : 0);
+        Row row;
+        for (int i = 0; i < columns; ++i) {
+            const unsigned char* text = sqlite3_column_text(stmt, i);
+            const int bytes = sqlite3_column_bytes(stmt, i);
+            row.emplace_back(text ? reinterpret_cast<const char*>(text) : "", text ? size_t(bytes) : 0);
+        }
+        outRows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
+        rc = sqlite3_extended_errcode(db);
         outError = ErrorText(db, rc);
-        if (outBusy) *outBusy = IsBusy(rc);
     }
     sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE;
+    return rc;
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& outError, bool* outBusy = nullptr) {
+/// The first column of every row.
+int QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& outRows, std::string& outError) {
+    std::vector<Row> rows;
+    const int rc = QueryRows(db, sql, 1, rows, outError);
+    for (Row& r : rows) outRows.push_back(std::move(r.front()));
+    return rc;
+}
+
+int Exec(sqlite3* db, const char* sql, std::string& outError) {
     char* msg = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
+        rc = sqlite3_extended_errcode(db);
         outError = msg ? msg : ErrorText(db, rc);
-        if (outBusy) *outBusy = IsBusy(rc);
     }
     sqlite3_free(msg);
-    return rc == SQLITE_OK;
+    return rc;
+}
+
+/// What a failing result code says about the file.
+SqlitePrefsStore::EOpen Classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return SqlitePrefsStore::EOpen::Unusable;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return SqlitePrefsStore::EOpen::Busy;
+        // Cannot write the file or create its journal beside it: worth reading it read-only.
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM: return SqlitePrefsStore::EOpen::ReadOnly;
+        default: return SqlitePrefsStore::EOpen::Failed;
+    }
+}
+
+/// A file: URI for a path (for opening read-only without locks), with the characters URIs reserve
+/// escaped.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20 || c >= 0x7f) {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            uri += buf;
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 bool PathExists(const fs::path& p) {
@@ -98,6 +146,11 @@ bool PathExists(const fs::path& p) {
 /// Renames path (and its companion files) to the first free path + ".corrupt-N". Returns the new
 /// path, or an empty text with outError set.
 std::string MoveAside(const std::string& path, std::string& outError) {
+    std::error_code ec0;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec0))) {
+        outError = "it is not a regular file";  // never rename a folder or a device
+        return {};
+    }
     for (int n = 1; n < 10000; ++n) {
         const std::string aside = path + ".corrupt-" + std::to_string(n);
         bool taken = PathExists(aside);
@@ -128,19 +181,24 @@ SqlitePrefsStore::SqlitePrefsStore(const std::string& path, ESync sync) : mPath(
 SqlitePrefsStore::~SqlitePrefsStore() { Close(); }
 
 void SqlitePrefsStore::Open(ESync sync) {
+    const std::string head = "PlayerPrefs: '" + mPath + "' ";
+    std::string reason;
+    if (!CheckPath(mPath, reason)) {
+        Debug::LogError(head + reason + "; it is left as it is and preferences are kept in memory only");
+        OpenInMemory();
+        return;
+    }
     const fs::path file(mPath);
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);  // open reports failure
 
     const bool existed = PathExists(file);
-    std::string reason;
-    bool busy = false;
-    if (TryOpen(mPath, sync, reason, busy)) {
+    EOpen result = TryOpen(mPath, sync, reason);
+    if (result == EOpen::Ok) {
         mPersistent = true;
         return;
     }
-    const std::string head = "PlayerPrefs: '" + mPath + "' ";
-    if (busy) {
+    if (result == EOpen::Busy) {
         // Another process holds the file: it is sound, so leave it where it is.
         Debug::LogError(head + "is in use by another process (" + reason + "); preferences are kept in memory only");
         OpenInMemory();
@@ -148,6 +206,29 @@ void SqlitePrefsStore::Open(ESync sync) {
     }
     if (!existed) {
         Debug::LogError(head + "cannot be created (" + reason + "); preferences are kept in memory only");
+        OpenInMemory();
+        return;
+    }
+    if (result == EOpen::ReadOnly) {
+        std::string readReason;
+        const EOpen read = TryOpenReadOnly(readReason);
+        if (read == EOpen::Ok) {
+            Debug::LogWarning(head + "cannot be written (" + reason +
+                              "); its values are read and new values are kept in memory for this session");
+            return;
+        }
+        if (read != EOpen::Unusable) {
+            Debug::LogError(head + "cannot be opened (" + reason + "); it is left as it is and preferences are kept "
+                                   "in memory only");
+            OpenInMemory();
+            return;
+        }
+        reason = readReason;
+        result = EOpen::Unusable;
+    }
+    if (result == EOpen::Failed) {
+        Debug::LogError(head + "cannot be opened (" + reason + "); it is left as it is and preferences are kept in "
+                               "memory only");
         OpenInMemory();
         return;
     }
@@ -160,7 +241,7 @@ void SqlitePrefsStore::Open(ESync sync) {
         return;
     }
     std::string freshReason;
-    if (!TryOpen(mPath, sync, freshReason, busy)) {
+    if (TryOpen(mPath, sync, freshReason) != EOpen::Ok) {
         Debug::LogError(head + "is not a usable preference store (" + reason + "); moved it to '" + mMovedAside +
                         "' but a fresh store cannot be created (" + freshReason +
                         "); preferences are kept in memory only");
@@ -172,65 +253,119 @@ void SqlitePrefsStore::Open(ESync sync) {
                       "' and started a fresh store");
 }
 
-bool SqlitePrefsStore::TryOpen(const std::string& target, ESync sync, std::string& outReason, bool& outBusy) {
+SqlitePrefsStore::EOpen SqlitePrefsStore::CheckContents(std::string& outReason) {
+    // Check before anything writes to the file: a bad file must be moved aside as it was found.
+    std::vector<std::string> rows;
+    int rc = QueryTexts(mDb, "PRAGMA integrity_check", rows, outReason);
+    if (rc != SQLITE_DONE) return Classify(rc);
+    if (rows.empty() || rows.front() != "ok") {
+        outReason = "integrity check failed: " + (rows.empty() ? std::string("no result") : rows.front());
+        return EOpen::Unusable;
+    }
+    // Exactly this store's table and its key index, or nothing yet. A table without the primary key
+    // would take every write as a new row and keep reading the old one; a trigger or another
+    // column type could drop or change writes; all of them would lose acknowledged progress.
+    std::vector<Row> objects;
+    rc = QueryRows(mDb, "SELECT type, name, ifnull(sql, '') FROM sqlite_master ORDER BY type, name", 3, objects,
+                   outReason);
+    if (rc != SQLITE_DONE) return Classify(rc);
+    if (objects.empty()) return EOpen::Ok;
+    const std::vector<Row> expected = {{"index", cKeyIndex, ""}, {"table", "prefs", cTableSql}};
+    if (objects == expected) return EOpen::Ok;
+    bool hasPrefs = false;
+    for (const Row& o : objects) hasPrefs = hasPrefs || (o[0] == "table" && o[1] == "prefs");
+    if (!hasPrefs) outReason = "the database holds no preference table";
+    else outReason = "the preference table has an unexpected schema";
+    return EOpen::Unusable;
+}
+
+SqlitePrefsStore::EOpen SqlitePrefsStore::TryOpen(const std::string& target, ESync sync, std::string& outReason) {
     Close();
-    outBusy = false;
-    const int rc = sqlite3_open_v2(target.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](const std::string& reason) {
+    auto fail = [&](EOpen kind, const std::string& reason) {
         outReason = reason;
         Close();
-        return false;
+        return kind;
     };
-    if (rc != SQLITE_OK) return fail(ErrorText(mDb, rc));
+    int rc = sqlite3_open_v2(target.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(Classify(rc), ErrorText(mDb, rc));
     // Until the file has passed its checks, closing must leave a journal found beside it in place
     // (SQLite otherwise deletes it on close), so that it moves aside with the file.
     int persistWal = 1;
     sqlite3_file_control(mDb, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
-    if (sqlite3_db_readonly(mDb, "main") == 1) return fail("the file is read-only");
+    if (sqlite3_db_readonly(mDb, "main") == 1) return fail(EOpen::ReadOnly, "the file is read-only");
     sqlite3_busy_timeout(mDb, 2000);
 
-    // Check before anything writes to the file: a bad file must be moved aside as it was found.
-    std::vector<std::string> rows;
     std::string error;
-    if (!QueryTexts(mDb, "PRAGMA integrity_check", rows, error, &outBusy)) return fail(error);
-    if (rows.empty() || rows.front() != "ok")
-        return fail("integrity check failed: " + (rows.empty() ? std::string("no result") : rows.front()));
+    if (const EOpen checked = CheckContents(error); checked != EOpen::Ok) return fail(checked, error);
 
-    rows.clear();
-    if (!QueryTexts(mDb, "SELECT name FROM sqlite_master WHERE type = 'table'", rows, error, &outBusy))
-        return fail(error);
-    bool hasPrefs = false;
-    for (const std::string& name : rows) hasPrefs = hasPrefs || name == "prefs";
-    if (!rows.empty() && !hasPrefs) return fail("the database holds no preference table");
-    if (hasPrefs) {
-        std::vector<std::string> columns;
-        if (!QueryTexts(mDb, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", columns, error, &outBusy))
-            return fail(error);
-        if (columns != std::vector<std::string>{"key", "type", "value"})
-            return fail("the preference table has an unexpected schema");
-    }
-
-    rows.clear();
-    if (!QueryTexts(mDb, "PRAGMA journal_mode = WAL", rows, error, &outBusy)) return fail(error);
+    std::vector<std::string> rows;
+    rc = QueryTexts(mDb, "PRAGMA journal_mode = WAL", rows, error);
+    if (rc != SQLITE_DONE) return fail(Classify(rc), error);
     const bool inMemory = target == ":memory:";  // the session-only fallback keeps its journal in memory
-    if (rows.empty() || (rows.front() != "wal" && !inMemory)) return fail("cannot switch to WAL journal");
-    if (!Exec(mDb, sync == ESync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", error,
-              &outBusy))
-        return fail(error);
-    if (!Exec(mDb, cCreateTable, error, &outBusy)) return fail(error);
-    if (!Prepare(error)) return fail(error);
+    if (rows.empty() || (rows.front() != "wal" && !inMemory))
+        return fail(EOpen::ReadOnly, "cannot switch to WAL journal");
+    rc = Exec(mDb, sync == ESync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", error);
+    if (rc != SQLITE_OK) return fail(Classify(rc), error);
+    rc = Exec(mDb, cCreateTable, error);
+    if (rc != SQLITE_OK) return fail(Classify(rc), error);
+    if (!Prepare(error, false)) return fail(EOpen::Failed, error);
     persistWal = 0;  // a sound store removes its journal when closed
     sqlite3_file_control(mDb, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
-    return true;
+    return EOpen::Ok;
 }
 
-bool SqlitePrefsStore::Prepare(std::string& outReason) {
+SqlitePrefsStore::EOpen SqlitePrefsStore::TryOpenReadOnly(std::string& outReason) {
+    // A plain read-only open needs the journal's index file beside a WAL store; in a folder that
+    // cannot be written, reading it as an unchanging file still gets the values.
+    EOpen result = EOpen::Failed;
+    for (const bool immutable : {false, true}) {
+        Close();
+        const std::string name = immutable ? FileUri(mPath) : mPath;
+        const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        int rc = sqlite3_open_v2(name.c_str(), &mDb, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            outReason = ErrorText(mDb, rc);
+            result = Classify(rc);
+            continue;
+        }
+        sqlite3_busy_timeout(mDb, 2000);
+        result = CheckContents(outReason);
+        if (result == EOpen::Unusable) break;
+        if (result != EOpen::Ok) continue;
+        std::string error;
+        if (!Prepare(error, true)) {
+            outReason = error;
+            result = EOpen::Failed;
+            continue;
+        }
+        mReadOnly = true;
+        mPersistent = false;
+        return EOpen::Ok;
+    }
+    Close();
+    return result;
+}
+
+bool SqlitePrefsStore::Prepare(std::string& outReason, bool readOnly) {
     struct Entry {
         const char* sql;
         sqlite3_stmt** stmt;
+        bool writes;
     };
-    for (const Entry& e : {Entry{cGetSql, &mGet}, Entry{cSetSql, &mSet}, Entry{cHasSql, &mHas},
-                           Entry{cDeleteAllSql, &mDeleteAll}}) {
+    if (readOnly) {
+        // A database without the table yet holds no values: reads find nothing.
+        std::vector<std::string> tables;
+        std::string error;
+        if (QueryTexts(mDb, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", tables,
+                       error) != SQLITE_DONE) {
+            outReason = error;
+            return false;
+        }
+        if (tables.empty()) return true;
+    }
+    for (const Entry& e : {Entry{cGetSql, &mGet, false}, Entry{cSetSql, &mSet, true}, Entry{cHasSql, &mHas, false},
+                           Entry{cDeleteAllSql, &mDeleteAll, true}}) {
+        if (readOnly && e.writes) continue;
         const int rc = sqlite3_prepare_v3(mDb, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr);
         if (rc != SQLITE_OK) {
             outReason = ErrorText(mDb, rc);
@@ -251,9 +386,9 @@ void SqlitePrefsStore::Close() {
 
 void SqlitePrefsStore::OpenInMemory() {
     std::string reason;
-    bool busy = false;
     mPersistent = false;
-    if (!TryOpen(":memory:", ESync::Normal, reason, busy)) Close();  // every call then reads as absent
+    mReadOnly = false;
+    if (TryOpen(":memory:", ESync::Normal, reason) != EOpen::Ok) Close();  // every call then reads as absent
 }
 
 void SqlitePrefsStore::ReportFailure(const char* operation) {
@@ -264,6 +399,10 @@ void SqlitePrefsStore::ReportFailure(const char* operation) {
 }
 
 std::optional<PrefValue> SqlitePrefsStore::Get(const std::string& key) {
+    if (mReadOnly) {
+        if (auto it = mOverlay.find(key); it != mOverlay.end()) return it->second;
+        if (mOverlayErased) return std::nullopt;
+    }
     if (!mGet) return std::nullopt;
     StatementScope scope(mGet);
     if (!BindKey(mGet, key)) {
@@ -304,6 +443,10 @@ std::optional<PrefValue> SqlitePrefsStore::Get(const std::string& key) {
 }
 
 bool SqlitePrefsStore::Set(const std::string& key, const PrefValue& value) {
+    if (mReadOnly) {
+        mOverlay.insert_or_assign(key, value);
+        return true;
+    }
     if (!mSet) return false;
     StatementScope scope(mSet);
     bool bound = BindKey(mSet, key) && sqlite3_bind_int(mSet, 2, static_cast<int>(value.index())) == SQLITE_OK;
@@ -325,6 +468,10 @@ bool SqlitePrefsStore::Set(const std::string& key, const PrefValue& value) {
 }
 
 bool SqlitePrefsStore::Has(const std::string& key) {
+    if (mReadOnly) {
+        if (auto it = mOverlay.find(key); it != mOverlay.end()) return it->second.has_value();
+        if (mOverlayErased) return false;
+    }
     if (!mHas) return false;
     StatementScope scope(mHas);
     if (!BindKey(mHas, key)) {
@@ -341,6 +488,11 @@ bool SqlitePrefsStore::Has(const std::string& key) {
 }
 
 bool SqlitePrefsStore::DeleteAll() {
+    if (mReadOnly) {
+        mOverlay.clear();
+        mOverlayErased = true;
+        return true;
+    }
     if (!mDeleteAll) return false;
     StatementScope scope(mDeleteAll);
     if (sqlite3_step(mDeleteAll) != SQLITE_DONE) {
@@ -355,7 +507,22 @@ bool SqlitePrefsStore::IntegrityOk() {
     if (!mDb) return false;
     std::vector<std::string> rows;
     std::string error;
-    return QueryTexts(mDb, "PRAGMA integrity_check", rows, error) && rows.size() == 1 && rows.front() == "ok";
+    return QueryTexts(mDb, "PRAGMA integrity_check", rows, error) == SQLITE_DONE && rows.size() == 1 &&
+           rows.front() == "ok";
+}
+
+bool SqlitePrefsStore::CheckPath(const std::string& path, std::string& outReason) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);  // follows a link to what it names
+    switch (st.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular: return true;
+        case fs::file_type::directory: outReason = "is a folder, not a preference file"; return false;
+        case fs::file_type::none:
+            // status() itself failed (no permission to look): the open attempt reports it.
+            return true;
+        default: outReason = "is a special file (device, pipe or socket), not a preference file"; return false;
+    }
 }
 
 std::string SqlitePrefsStore::DefaultPath(const std::string& productName) {

@@ -5,10 +5,19 @@
 // returns: once a write is acknowledged, killing the process cannot lose it. Keys and values are always
 // bound as statement parameters.
 //
-// Opening never fails. A file that cannot be used (not a database, corrupt, truncated, unreadable, or
-// holding some other schema) is renamed to PATH.corrupt-N, never deleted, one warning says so, and a
-// fresh store starts at PATH. If no file can be used at all, one error says so and the store keeps its
-// values in memory for the session.
+// Opening never fails, and never destroys progress:
+// - A file that SQLite reports as not a database, one that fails the integrity check, and one whose
+//   schema is not exactly this store's (a table without its primary key, other column types, extra
+//   tables, triggers or views, any of which could drop or shadow writes) is renamed to
+//   PATH.corrupt-N, never deleted; one warning says so and a fresh store starts at PATH.
+// - A sound file that cannot be written (read-only file or folder) is used read-only: its values
+//   are read, new writes are kept in memory for the session; one warning says so.
+// - A file that cannot be opened at all (no permission, in use by another process, an I/O error) is
+//   left as it is; one error says so and the store keeps its values in memory for the session.
+// - A folder or a special file at PATH is never touched (CheckPath refuses it before the game
+//   starts); the store then keeps its values in memory.
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/runtime/PlayerPrefs.h"
@@ -41,19 +50,35 @@ public:
 
     /// The file this store was asked to use.
     const std::string& Path() const { return mPath; }
-    /// False when no file could be used and values live in memory only.
+    /// False when no file could be used, or only read, and new values live in memory only.
     bool IsPersistent() const { return mPersistent; }
+    /// True when the file's values are read but it cannot be written.
+    bool IsReadOnly() const { return mReadOnly; }
     /// Where an unusable file found at open was moved; empty when none was.
     const std::string& MovedAsidePath() const { return mMovedAside; }
 
     /// $XDG_DATA_HOME/<productName>/prefs.db, or ~/.local/share/<productName>/prefs.db when that
     /// variable is unset, empty or not absolute.
     static std::string DefaultPath(const std::string& productName);
+    /// False (with the reason) when path names something that is not a preference file and must not
+    /// be touched: a folder, a device, a pipe or a socket.
+    static bool CheckPath(const std::string& path, std::string& outReason);
+
+    /// How an attempt to open the file ended.
+    enum class EOpen {
+        Ok,
+        Unusable,   ///< not a database, failed the integrity check, or another schema: moved aside
+        ReadOnly,   ///< sound, but cannot be written
+        Busy,       ///< another process holds it
+        Failed,     ///< cannot be opened or read (permissions, I/O): left alone
+    };
 
 private:
     void Open(ESync sync);
-    bool TryOpen(const std::string& target, ESync sync, std::string& outReason, bool& outBusy);
-    bool Prepare(std::string& outReason);
+    EOpen TryOpen(const std::string& target, ESync sync, std::string& outReason);
+    EOpen TryOpenReadOnly(std::string& outReason);
+    EOpen CheckContents(std::string& outReason);
+    bool Prepare(std::string& outReason, bool readOnly);
     void Close();
     void OpenInMemory();
     void ReportFailure(const char* operation);
@@ -61,6 +86,10 @@ private:
     std::string   mPath;
     std::string   mMovedAside;
     bool          mPersistent = false;
+    bool          mReadOnly = false;
+    /// Writes of a read-only session, over the file's values (nothing: erased).
+    std::map<std::string, std::optional<PrefValue>> mOverlay;
+    bool          mOverlayErased = false;  ///< DeleteAll ran: the file's values no longer show
     bool          mFailureLogged = false;  ///< one error per run of failed operations, not one per call
     sqlite3*      mDb = nullptr;
     sqlite3_stmt* mGet = nullptr;

@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "engine/automation/Script.h"
 
 #include <cmath>
 #include <fstream>
@@ -9,8 +9,10 @@
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/SceneLoader.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
-namespace longshot {
+namespace eng {
 
 using nlohmann::json;
 
@@ -21,7 +23,7 @@ std::map<std::string, ScriptStepHandler>& ScriptRunner::Extra() {
 
 void ScriptRunner::RegisterStep(const std::string& key, ScriptStepHandler handler) { Extra()[key] = std::move(handler); }
 
-ScriptRunner::ScriptRunner(Host& host, double dt) : mHost(host), mDt(dt) {}
+ScriptRunner::ScriptRunner(FrameDriver& driver, double dt) : mDriver(driver), mDt(dt) {}
 
 bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
     std::ifstream in(path);
@@ -35,8 +37,8 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
 }
 
 bool ScriptRunner::LoadText(const std::string& text, std::string& error) {
-    eng::LoadReport report;
-    auto doc = eng::SceneBuilder::ParseText(text, "script", report);
+    LoadReport report;
+    auto doc = SceneBuilder::ParseText(text, "script", report);
     if (!doc) {
         error = report.Summary();
         return false;
@@ -50,23 +52,31 @@ bool ScriptRunner::LoadText(const std::string& text, std::string& error) {
 }
 
 void ScriptRunner::Advance(long long frames) {
-    for (long long i = 0; i < frames; ++i) mHost.Frame(mDt);
+    for (long long i = 0; i < frames; ++i) mDriver.Frame(mDt);
 }
 
-bool ScriptRunner::Run(std::string& failure) {
+EScriptEnd ScriptRunner::Run(std::string& failure) {
     for (size_t i = 0; i < mSteps.size(); ++i) {
         std::string kind = "?", error;
-        if (!RunStep(mSteps[i], kind, error)) {
-            failure = "step " + std::to_string(i) + " (" + kind + "): " + error;
-            return false;
+        const uint64_t failedLoads = engine().failedLoadCount();
+        const bool ok = RunStep(mSteps[i], kind, error);
+        const std::string step = "step " + std::to_string(i) + " (" + kind + "): ";
+        // A scene that fails to load ends the run as a load failure, whatever the step reported.
+        if (engine().failedLoadCount() != failedLoads) {
+            failure = step + "scene load failed: " + engine().lastLoadError();
+            return EScriptEnd::LoadFailed;
+        }
+        if (!ok) {
+            failure = step + error;
+            return EScriptEnd::StepFailed;
         }
     }
-    return true;
+    return EScriptEnd::Passed;
 }
 
-eng::Component* FindComponentByType(eng::Engine& engine, const std::string& type) {
-    eng::Component* found = nullptr;
-    auto match = [&](eng::GameObject* g) {
+Component* FindComponentByType(Engine& engine, const std::string& type) {
+    Component* found = nullptr;
+    auto match = [&](GameObject* g) {
         for (auto& c : g->components())
             if (type == c->TypeName()) {
                 found = c.get();
@@ -76,8 +86,8 @@ eng::Component* FindComponentByType(eng::Engine& engine, const std::string& type
     };
     engine.ForEachActive(match);
     if (found) return found;
-    for (eng::Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
-        s->ForEach([&](eng::GameObject* g) {
+    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
+        s->ForEach([&](GameObject* g) {
             if (!found) match(g);
         });
         if (found) return found;
@@ -91,7 +101,7 @@ static bool PrefMatches(const json& want, std::string& error) {
         error = "expectPref needs a \"key\"";
         return false;
     }
-    auto stored = eng::PlayerPrefs::Store().Get(key);
+    auto stored = PlayerPrefs::Store().Get(key);
     if (want.value("absent", false)) {
         if (stored) error = "key \"" + key + "\" is present";
         return !stored;
@@ -120,23 +130,22 @@ static bool PrefMatches(const json& want, std::string& error) {
     return true;
 }
 
-static bool FieldText(eng::Engine& engine, const json& want, std::string& type, std::string& field, std::string& text,
+static bool FieldText(Engine& engine, const json& want, std::string& type, std::string& field, std::string& text,
                       json& value, std::string& error) {
     type = want.value("component", "");
     field = want.value("field", "");
-    eng::Component* c = FindComponentByType(engine, type);
+    Component* c = FindComponentByType(engine, type);
     if (!c) {
         error = "no component " + type + " in the scene";
         return false;
     }
-    eng::FindSchema fs(field);
-    eng::Visit(*c, fs);
-    if (!fs.foundField) {
+    std::optional<FieldReading> reading = ReadField(*c, field);
+    if (!reading) {
         error = type + " has no field " + field;
         return false;
     }
-    text = fs.fieldText;
-    value = fs.fieldValue;
+    text = std::move(reading->text);
+    value = std::move(reading->value);
     return true;
 }
 
@@ -145,7 +154,7 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
         error = "a step must be an object with one kind";
         return false;
     }
-    eng::Engine& engine = mHost.engine();
+    Engine& engine = mDriver.engine();
     kind = step.begin().key();
     // Keys come sorted, so a step's modifiers ("part") may come before its kind ("screenPoint").
     for (const auto& item : step.items())
@@ -176,9 +185,9 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
         if (kind == "setPref") {
             const json& p = step["setPref"];
             const std::string key = p.at("key").get<std::string>();
-            if (p.contains("int")) eng::PlayerPrefs::SetInt(key, p["int"].get<int>());
-            else if (p.contains("float")) eng::PlayerPrefs::SetFloat(key, p["float"].get<float>());
-            else if (p.contains("text")) eng::PlayerPrefs::SetString(key, p["text"].get<std::string>());
+            if (p.contains("int")) PlayerPrefs::SetInt(key, p["int"].get<int>());
+            else if (p.contains("float")) PlayerPrefs::SetFloat(key, p["float"].get<float>());
+            else if (p.contains("text")) PlayerPrefs::SetString(key, p["text"].get<std::string>());
             else {
                 error = "setPref needs \"int\", \"float\" or \"text\"";
                 return false;
@@ -186,23 +195,23 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
             return true;
         }
         if (kind == "erasePrefs") {
-            eng::PlayerPrefs::DeleteAll();
+            PlayerPrefs::DeleteAll();
             return true;
         }
         if (kind == "key") {
             const std::string name = step["key"].get<std::string>();
-            const eng::KeyCode k = eng::KeyCodeFromName(name);
-            if (k == eng::KeyCode::None) {
+            const KeyCode k = KeyCodeFromName(name);
+            if (k == KeyCode::None) {
                 error = "unknown key \"" + name + "\"";
                 return false;
             }
             const std::string action = step["action"].get<std::string>();
-            if (action == "down") eng::Input::Device().KeyDown(k);
-            else if (action == "up") eng::Input::Device().KeyUp(k);
+            if (action == "down") Input::Device().KeyDown(k);
+            else if (action == "up") Input::Device().KeyUp(k);
             else if (action == "tap") {
-                eng::Input::Device().KeyDown(k);
+                Input::Device().KeyDown(k);
                 Advance(1);
-                eng::Input::Device().KeyUp(k);
+                Input::Device().KeyUp(k);
             } else {
                 error = "a key action is \"down\", \"up\" or \"tap\"";
                 return false;
@@ -215,9 +224,9 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
             const int id = t.value("id", 0);
             const float x = t.at("x").get<float>(), y = t.at("y").get<float>();
             const std::string phase = t.at("phase").get<std::string>();
-            if (phase == "down") eng::Input::Device().TouchDown(id, x, y);
-            else if (phase == "move") eng::Input::Device().TouchMove(id, x, y);
-            else if (phase == "up") eng::Input::Device().TouchUp(id, x, y);
+            if (phase == "down") Input::Device().TouchDown(id, x, y);
+            else if (phase == "move") Input::Device().TouchMove(id, x, y);
+            else if (phase == "up") Input::Device().TouchUp(id, x, y);
             else {
                 error = "a touch phase is \"down\", \"move\" or \"up\"";
                 return false;
@@ -231,14 +240,14 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
             const float tx = d.at("to")[0].get<float>(), ty = d.at("to")[1].get<float>();
             const int id = d.value("id", 0);
             const long long frames = std::max<long long>(1, std::llround(d.value("seconds", 0.5) / mDt));
-            eng::Input::Device().TouchDown(id, fx, fy);
+            Input::Device().TouchDown(id, fx, fy);
             Advance(1);
             for (long long i = 1; i <= frames; ++i) {
                 const float k = static_cast<float>(i) / static_cast<float>(frames);
-                eng::Input::Device().TouchMove(id, fx + (tx - fx) * k, fy + (ty - fy) * k);
+                Input::Device().TouchMove(id, fx + (tx - fx) * k, fy + (ty - fy) * k);
                 Advance(1);
             }
-            eng::Input::Device().TouchUp(id, tx, ty);
+            Input::Device().TouchUp(id, tx, ty);
             Advance(1);
             return true;
         }
@@ -246,9 +255,9 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
             const json& c = step["call"];
             const std::string type = c.at("component").get<std::string>();
             const std::string method = c.at("method").get<std::string>();
-            eng::Component* comp = nullptr;
+            Component* comp = nullptr;
             if (c.contains("object")) {
-                eng::GameObject* go = engine.FindByPath(c["object"].get<std::string>());
+                GameObject* go = engine.FindByPath(c["object"].get<std::string>());
                 if (!go) {
                     error = "no object \"" + c["object"].get<std::string>() + "\"";
                     return false;
@@ -268,6 +277,16 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
             }
             return true;
         }
+        if (kind == "tap") return Tap(step["tap"].get<std::string>(), error);
+        if (kind == "screenshot") {
+            if (!step["screenshot"].is_string()) {
+                error = "screenshot needs a file name";
+                return false;
+            }
+            ScreenCapture::CaptureScreenshot(step["screenshot"].get<std::string>(), step.value("scale", 1));
+            Advance(1);
+            return true;
+        }
         if (kind == "expectLog" || kind == "expectNoLog") {
             const std::string text = step[kind].get<std::string>();
             const bool found = mLog.Contains(text);
@@ -279,7 +298,7 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
         if (kind == "expectActive") {
             const json& e = step["expectActive"];
             const std::string path = e.at("object").get<std::string>();
-            eng::GameObject* go = engine.FindByPath(path);
+            GameObject* go = engine.FindByPath(path);
             if (!go) {
                 error = "no object \"" + path + "\"";
                 return false;
@@ -292,8 +311,8 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
         if (kind == "expectText") {
             const json& e = step["expectText"];
             const std::string path = e.at("object").get<std::string>();
-            eng::GameObject* go = engine.FindByPath(path);
-            eng::Component* text = go ? go->GetComponentByName("Text") : nullptr;
+            GameObject* go = engine.FindByPath(path);
+            Component* text = go ? go->GetComponentByName("Text") : nullptr;
             if (!text) {
                 error = go ? "object \"" + path + "\" has no Text" : "no object \"" + path + "\"";
                 return false;
@@ -304,15 +323,15 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
         }
         if (kind == "expectTimeScale") {
             const float want = step["expectTimeScale"].get<float>();
-            if (std::fabs(eng::Time::timeScale() - want) > 1e-4f)
-                error = "time scale is " + eng::ToString(eng::Time::timeScale());
+            if (std::fabs(Time::timeScale() - want) > 1e-4f)
+                error = "time scale is " + ToString(Time::timeScale());
             return error.empty();
         }
         if (kind == "print") {
             std::string type, field, text;
             json value;
             if (!FieldText(engine, step["print"], type, field, text, value, error)) return false;
-            eng::Debug::Log("script: " + type + "." + field + " = " + text);
+            Debug::Log("script: " + type + "." + field + " = " + text);
             return true;
         }
         if (kind == "expectField") {
@@ -337,22 +356,43 @@ bool ScriptRunner::RunStep(const json& step, std::string& kind, std::string& err
     }
 }
 
-}  // namespace longshot
-
-namespace longshot {
-namespace {
-// {"screenshot": FILE}: the next rendered frame saved as PNG (windowed runs).
-const bool kScreenshotStep = [] {
-    ScriptRunner::RegisterStep("screenshot", [](const nlohmann::json& step, ScriptRunner& runner, std::string& error) {
-        if (!step["screenshot"].is_string()) {
-            error = "screenshot needs a file name";
-            return false;
-        }
-        runner.host().render().RequestCapture(step["screenshot"].get<std::string>(), step.value("scale", 1));
-        runner.Advance(1);
-        return true;
-    });
+bool ScriptRunner::Tap(const std::string& path, std::string& error) {
+    GameObject* go = engine().FindByPath(path);
+    if (!go) {
+        error = "no object \"" + path + "\"";
+        return false;
+    }
+    if (!go->activeInHierarchy()) {
+        error = "object \"" + path + "\" is inactive";
+        return false;
+    }
+    auto* rect = go->GetComponent<RectTransform>();
+    if (!rect) {
+        error = "object \"" + path + "\" has no RectTransform";
+        return false;
+    }
+    // Lay out now, so an object switched on by the previous step is where it will be drawn.
+    UISystem* ui = UISystem::Current();
+    if (ui) ui->Layout();
+    if (!ui || !rect->hasLayout()) {
+        error = "object \"" + path + "\" is not on a canvas";
+        return false;
+    }
+    const Rect r = rect->ScreenRect();
+    const float x = r.x + r.width * 0.5f, y = r.y + r.height * 0.5f;
+    // The finger lands wherever the centre is; something drawn on top of it takes the tap, as it
+    // would from a player, so say so.
+    if (GameObject* hit = ui->Raycast({x, static_cast<float>(Input::screenHeight()) - y})) {
+        bool related = false;
+        for (GameObject* a = hit; a && !related; a = a->parent()) related = a == go;
+        for (GameObject* a = go->parent(); a && !related; a = a->parent()) related = a == hit;
+        if (!related) Debug::LogWarning("tap: " + hit->Path() + " lies over " + path);
+    }
+    Input::Device().TouchDown(0, x, y);
+    Advance(1);
+    Input::Device().TouchUp(0, x, y);
+    Advance(1);
     return true;
-}();
-}  // namespace
-}  // namespace longshot
+}
+
+}  // namespace eng

@@ -1,1 +1,0 @@
-// Placeholder translation unit for layers whose sources are still to come.
