@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "app/Host.h"
+#include "engine/host/Host.h"
 #include "engine/runtime/Runtime.h"
 #include "game/core/OrvexEvents.h"
 #include "game/core/OrvexTweener.h"
@@ -37,7 +37,7 @@ std::string ListenerScene(int listeners) {
 void BM_RaiseEvent_10Subscribers(benchmark::State& state) {
     eng::Debug::SetConsole(false);
     BenchListener::event.Clear();  // a host that went away left its listeners behind
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     std::string error;
     if (!host.engine().LoadSceneFromString(ListenerScene(10), "bench", &error)) state.SkipWithError(error.c_str());
     if (BenchListener::event.SubscriberCount() != 10) state.SkipWithError("not 10 subscribers");
@@ -71,7 +71,7 @@ std::string TweenScene(bool enabled) {
 
 void BM_TweenStep_100Tweens(benchmark::State& state) {
     eng::Debug::SetConsole(false);
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     host.engine().LoadSceneFromString(TweenScene(true), "bench");
     for (int i = 0; i < 30; ++i) host.Frame(1.0 / 60);  // past the begin guard, every tween running
     std::vector<OrvexTweener*> tweens = eng::FindObjectsOfType<OrvexTweener>();
@@ -85,7 +85,7 @@ BENCHMARK(BM_TweenStep_100Tweens)->Unit(benchmark::kMicrosecond);
 void BM_HeadlessFrame_100Tweens(benchmark::State& state) {
     eng::Debug::SetConsole(false);
     const bool running = state.range(0) != 0;
-    longshot::Host host(longshot::HostOptions{});
+    eng::Host host(eng::HostOptions{});
     host.engine().LoadSceneFromString(TweenScene(running), "bench");
     for (int i = 0; i < 30; ++i) host.Frame(1.0 / 60);
     for (auto _ : state) host.Frame(1.0 / 60);
