@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/runtime/PlayerPrefs.h"
@@ -31,7 +34,19 @@ protected:
     void TearDown() override {
         eng::Application::SetUrlHandler(nullptr);
         CoreFixture::TearDown();
+        std::filesystem::remove_all(mScenes);
     }
+    /// An empty scene "Target" after "CoreTest" in the build list, in an assets folder of its own.
+    void UseTargetScene() {
+        std::filesystem::create_directories(mScenes / "scenes");
+        std::ofstream(mScenes / "scenes" / "Target.json") << R"({"name": "Target", "objects": []})";
+        engine().SetAssetRoot(mScenes.string());
+        engine().SetBuildList({"CoreTest", "Target"});
+    }
+
+private:
+    std::filesystem::path mScenes =
+        std::filesystem::temp_directory_path() / ("longshot-core-scenes-" + std::to_string(getpid()));
 };
 
 TEST_F(Buttons, APressReachesEveryActiveScreenInActivationOrderAndTheActionRunsAfterTheRelease) {
@@ -212,12 +227,12 @@ TEST_F(Buttons, SceneLoadingTypesStartAnAsynchronousLoad) {
         const char* scene;
     };
     const Row rows[] = {
-        {R"("SelectedButtonType": "LoadLevel", "levelToLoad": "Demo")", "Demo"},
-        {R"("SelectedButtonType": "LoadNextLevel")", "Demo"},  // the build index after this scene's
+        {R"("SelectedButtonType": "LoadLevel", "levelToLoad": "Target")", "Target"},
+        {R"("SelectedButtonType": "LoadNextLevel")", "Target"},  // the build index after this scene's
     };
     for (const Row& row : rows) {
         Fresh();
-        engine().SetBuildList({"CoreTest", "Demo"});
+        UseTargetScene();
         LoadString(CanvasScene(ButtonUi("Act_Load", 100, 100, row.fields)));
         Step(1);
         Tap("Canvas/Act_Load");
@@ -301,10 +316,10 @@ TEST_F(Buttons, ScreensOfferSoundAdLeaderboardAndSceneRequests) {
     EXPECT_TRUE(screen.IsVideoAdAvailable());
     OrvexEvents::CheckIfVideoAvailable.Unsubscribe<&VideoAnswer::Answer>(&answer);
     // A bound control may load a scene by name or build index.
-    engine().SetBuildList({"CoreTest", "Demo"});
+    UseTargetScene();
     EXPECT_TRUE(screen.CallMethod("LoadScene", 1));
     StepSeconds(0.2);
-    EXPECT_EQ(engine().activeScene().name(), "Demo");
+    EXPECT_EQ(engine().activeScene().name(), "Target");
 }
 
 }  // namespace
