@@ -13,9 +13,13 @@ public:
     /// value, so it survives scene loads.
     static float volume;
 
+    ~AudioListener() override;
     void Describe(Schema& s) override;
+    void OnEnable() override;
+    void OnDisable() override;
 
-    /// The listener in use: the first enabled and active one in scene order, or null.
+    /// The listener in use: the first enabled and active one in scene order, or null. Kept in a
+    /// list of the enabled listeners, so asking costs nothing with one listener.
     static AudioListener* Active();
 };
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Random.h"
@@ -33,21 +34,24 @@ void RemoveLive(std::vector<T*>& list, T* t) {
     list.erase(std::remove(list.begin(), list.end(), t), list.end());
 }
 
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> v;
+/// The live list of one component type (enabled ones, or every one, as each type keeps it).
+template <class T>
+std::vector<T*>& Live() {
+    static std::vector<T*> v;
     return v;
 }
-std::vector<MeshRenderer*>& Renderers() {
-    static std::vector<MeshRenderer*> v;
-    return v;
-}
-std::vector<LineRenderer*>& Lines() {
-    static std::vector<LineRenderer*> v;
-    return v;
-}
-std::vector<ParticleEmitter*>& Emitters() {
-    static std::vector<ParticleEmitter*> v;
-    return v;
+
+/// The first of `all` whose object is active, in scene order (a walk's FindObjectOfType).
+template <class T>
+T* FirstActive(const std::vector<T*>& all) {
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    std::vector<GameObject*> objects;
+    for (T* t : all)
+        if (t->gameObject().activeInHierarchy() && engine->Owns(&t->gameObject()))
+            objects.push_back(&t->gameObject());
+    GameObject* first = engine->FirstInSceneOrder(objects);
+    return first ? first->GetComponent<T>() : nullptr;
 }
 
 std::shared_ptr<Texture> LoadTextureAsset(const std::string& path) {
@@ -87,17 +91,17 @@ void Camera::Describe(Schema& s) {
 
 // The live lists hold every enabled component; a scene torn down without disable callbacks (engine
 // shutdown) must not leave its components in them, so each also leaves its list when destroyed.
-Camera::~Camera() { RemoveLive(Cameras(), this); }
-void Camera::OnEnable() { AddLive(Cameras(), this); }
-void Camera::OnDisable() { RemoveLive(Cameras(), this); }
+Camera::~Camera() { RemoveLive(Live<Camera>(), this); }
+void Camera::OnEnable() { AddLive(Live<Camera>(), this); }
+void Camera::OnDisable() { RemoveLive(Live<Camera>(), this); }
 
 Camera* Camera::main() {
-    for (Camera* c : Cameras())
+    for (Camera* c : Live<Camera>())
         if (c->gameObject().CompareTag("MainCamera")) return c;
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Cameras(); }
+const std::vector<Camera*>& Camera::allCameras() { return Live<Camera>(); }
 
 CameraView Camera::View() const {
     CameraView v;
@@ -212,11 +216,18 @@ void MeshRenderer::Resolve() {
 void MeshRenderer::Awake() { Resolve(); }
 void MeshRenderer::OnEnable() {
     if (!mMesh) Resolve();
-    AddLive(Renderers(), this);
+    AddLive(Live<MeshRenderer>(), this);
 }
-void MeshRenderer::OnDisable() { RemoveLive(Renderers(), this); }
-MeshRenderer::~MeshRenderer() { RemoveLive(Renderers(), this); }
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
+void MeshRenderer::OnDisable() { RemoveLive(Live<MeshRenderer>(), this); }
+MeshRenderer::~MeshRenderer() { RemoveLive(Live<MeshRenderer>(), this); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return Live<MeshRenderer>(); }
+
+Light::Light() { Live<Light>().push_back(this); }
+Light::~Light() { RemoveLive(Live<Light>(), this); }
+Light* Light::First() { return FirstActive(Live<Light>()); }
+RenderSettings::RenderSettings() { Live<RenderSettings>().push_back(this); }
+RenderSettings::~RenderSettings() { RemoveLive(Live<RenderSettings>(), this); }
+RenderSettings* RenderSettings::First() { return FirstActive(Live<RenderSettings>()); }
 
 void Light::Describe(Schema& s) {
     s.Field("lightType", lightType);
@@ -249,10 +260,10 @@ void LineRenderer::SetPosition(int index, Vector3 p) {
     positions[static_cast<size_t>(index)] = p;
 }
 
-void LineRenderer::OnEnable() { AddLive(Lines(), this); }
-void LineRenderer::OnDisable() { RemoveLive(Lines(), this); }
-LineRenderer::~LineRenderer() { RemoveLive(Lines(), this); }
-const std::vector<LineRenderer*>& LineRenderer::All() { return Lines(); }
+void LineRenderer::OnEnable() { AddLive(Live<LineRenderer>(), this); }
+void LineRenderer::OnDisable() { RemoveLive(Live<LineRenderer>(), this); }
+LineRenderer::~LineRenderer() { RemoveLive(Live<LineRenderer>(), this); }
+const std::vector<LineRenderer*>& LineRenderer::All() { return Live<LineRenderer>(); }
 
 void ParticleEmitter::Describe(Schema& s) {
     s.Field("burst", burst);
@@ -272,16 +283,16 @@ void ParticleEmitter::Describe(Schema& s) {
 }
 
 void ParticleEmitter::OnEnable() {
-    AddLive(Emitters(), this);
+    AddLive(Live<ParticleEmitter>(), this);
     if (!texture.empty() && !mTexture) mTexture = LoadTextureAsset(texture);
     Emit(burst);
 }
 
 void ParticleEmitter::OnDisable() {
-    RemoveLive(Emitters(), this);
+    RemoveLive(Live<ParticleEmitter>(), this);
     mParticles.clear();
 }
-ParticleEmitter::~ParticleEmitter() { RemoveLive(Emitters(), this); }
+ParticleEmitter::~ParticleEmitter() { RemoveLive(Live<ParticleEmitter>(), this); }
 
 void ParticleEmitter::Emit(int count) {
     const Vector3 origin = transform().position();
@@ -332,7 +343,7 @@ void ParticleEmitter::AppendBillboards(std::vector<Billboard>& out) const {
     }
 }
 
-const std::vector<ParticleEmitter*>& ParticleEmitter::All() { return Emitters(); }
+const std::vector<ParticleEmitter*>& ParticleEmitter::All() { return Live<ParticleEmitter>(); }
 
 namespace {
 int gQuality = 1;

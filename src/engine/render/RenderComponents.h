@@ -100,7 +100,11 @@ public:
     Color color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;
     bool shadows = true;
+    Light();
+    ~Light() override;
     void Describe(Schema& s) override;
+    /// The first light on an active object in scene order, enabled or not (the scene's sun).
+    static Light* First();
 };
 
 /// Scene-wide ambient light, sky colours and fog.
@@ -115,7 +119,11 @@ public:
     Color skyTop{0.22f, 0.42f, 0.78f, 1.0f};
     Color skyHorizon{0.68f, 0.79f, 0.9f, 1.0f};
     Color groundColor{0.36f, 0.34f, 0.31f, 1.0f};
+    RenderSettings();
+    ~RenderSettings() override;
     void Describe(Schema& s) override;
+    /// The first settings on an active object in scene order, enabled or not.
+    static RenderSettings* First();
 };
 
 /// A polyline (bullet traces): consecutive positions joined by segments.

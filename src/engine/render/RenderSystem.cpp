@@ -34,7 +34,7 @@ FrameDesc RenderSystem::BuildFrame() const {
     f.height = gHeight;
     f.quality = QualitySettings::GetQualityLevel();
     // The first active settings and sun of the scene light everything.
-    if (auto* rs = FindObjectOfType<RenderSettings>(); rs && rs->enabled()) {
+    if (auto* rs = RenderSettings::First(); rs && rs->enabled()) {
         f.light.ambient = rs->ambientLight;
         f.light.fog = rs->fog;
         f.light.fogColor = rs->fogColor;
@@ -44,7 +44,7 @@ FrameDesc RenderSystem::BuildFrame() const {
         f.light.skyHorizon = rs->skyHorizon;
         f.light.groundColor = rs->groundColor;
     }
-    if (auto* sun = FindObjectOfType<Light>(); sun && sun->isActiveAndEnabled()) {
+    if (auto* sun = Light::First(); sun && sun->isActiveAndEnabled()) {
         f.light.sunDirection = sun->transform().forward();
         f.light.sunColor = sun->color;
         f.light.sunIntensity = sun->intensity;
@@ -77,12 +77,19 @@ FrameDesc RenderSystem::BuildFrame() const {
 }
 
 void RenderSystem::PostRender() {
+    // A renderer that draws nothing gets no frame, unless a capture is waiting for this one.
+    mBuiltThisFrame = false;
+    if (!mRenderer || (!mRenderer->DrawsFrames() && mCaptures.empty())) return;
     mLast = BuildFrame();
-    if (mRenderer) mRenderer->Render(mLast);
+    mBuiltThisFrame = true;
+    mRenderer->Render(mLast);
 }
 
 void RenderSystem::EndFrame() {
     if (mCaptures.empty()) return;
+    // Asked for after the frame was rendered (end-of-frame callbacks): capture the frame as it
+    // was drawn, built now.
+    if (!mBuiltThisFrame) mLast = BuildFrame();
     auto captures = std::move(mCaptures);
     mCaptures.clear();
     for (const Capture& c : captures) {

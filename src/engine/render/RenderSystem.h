@@ -26,6 +26,8 @@ public:
     void SetDecorator(std::function<void(FrameDesc&)> fn) { mDecorate = std::move(fn); }
     /// Builds the frame as it would be drawn now.
     FrameDesc BuildFrame() const;
+    /// The last frame handed to the renderer (or captured); not built for a renderer that does not
+    /// draw.
     const FrameDesc& LastFrame() const { return mLast; }
 
     /// Saves the next rendered frame at `scale` times the screen size as a PNG (after rendering).
@@ -38,6 +40,7 @@ private:
     IRenderer* mRenderer = nullptr;
     std::function<void(FrameDesc&)> mDecorate;
     FrameDesc mLast;
+    bool mBuiltThisFrame = false;
     struct Capture {
         std::string path;
         int scale;

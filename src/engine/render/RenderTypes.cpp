@@ -1,5 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/runtime/Log.h"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -34,7 +36,29 @@ std::shared_ptr<Texture> Texture::Create(std::string name, int width, int height
     return t;
 }
 
+bool Texture::EnsurePixels() const {
+    if (pendingFile.empty()) return !pixels.empty() || width == 0 || height == 0;
+    const std::string path = std::move(pendingFile);
+    pendingFile.clear();
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!data || w != width || h != height) {
+        Debug::LogWarning("Texture \"" + name + "\" could not be decoded: " +
+                          (data ? std::string("its size changed") : std::string(stbi_failure_reason())));
+        if (data) stbi_image_free(data);
+        return false;
+    }
+    pixels.assign(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return true;
+}
+
 void Texture::Fill(Color c) {
+    if (!pendingFile.empty()) {
+        // Every pixel is overwritten: the file need not be decoded.
+        pendingFile.clear();
+        pixels.resize(size_t(width) * size_t(height) * 4);
+    }
     const uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) std::memcpy(&pixels[i], px, 4);
     MarkChanged();
@@ -57,8 +81,7 @@ Color Texture::GetPixel(int x, int y) const {
 
 std::shared_ptr<Texture> LoadTexturePng(const std::string& path, std::string* error) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
+    if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
         if (error) *error = "cannot load image '" + path + "': " + stbi_failure_reason();
         return nullptr;
     }
@@ -67,8 +90,7 @@ std::shared_ptr<Texture> LoadTexturePng(const std::string& path, std::string* er
     t->name = slash == std::string::npos ? path : path.substr(slash + 1);
     t->width = w;
     t->height = h;
-    t->pixels.assign(data, data + size_t(w) * size_t(h) * 4);
-    stbi_image_free(data);
+    t->pendingFile = path;
     return t;
 }
 

@@ -26,12 +26,20 @@ inline glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 /// An RGBA8 image kept on the CPU. The backend uploads it on first use and again whenever
 /// `version` changes, so code that edits `pixels` must call MarkChanged().
+///
+/// A texture loaded from a PNG knows its size at once but is decoded only when its pixels are
+/// first needed (Valid(), GetPixel, SetPixel, Fill, EnsurePixels): a renderer that draws it, or a
+/// capture. Headless runs, which draw nothing, never decode it.
 struct Texture {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  ///< width * height * 4 bytes, rows from top to bottom
+    /// width * height * 4 bytes, rows from top to bottom; empty until decoded for a texture
+    /// loaded from a file (call EnsurePixels() before reading it directly).
+    mutable std::vector<uint8_t> pixels;
     uint32_t version = 1;
+    /// The PNG still to decode (empty once decoded, or for a texture made in memory).
+    mutable std::string pendingFile;
 
     /// Backend bookkeeping; only the backend that uploaded the texture reads these.
     mutable uint32_t gpuId = 0;
@@ -40,8 +48,11 @@ struct Texture {
 
     static std::shared_ptr<Texture> Create(std::string name, int width, int height,
                                            Color fill = Color::White());
+    /// Decodes a pending file now; false when the pixels are not there afterwards (the reason
+    /// is logged once).
+    bool EnsurePixels() const;
     bool Valid() const {
-        return width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height) * 4;
+        return width > 0 && height > 0 && EnsurePixels() && pixels.size() == size_t(width) * size_t(height) * 4;
     }
     void MarkChanged() { ++version; }
     void Fill(Color c);
@@ -49,7 +60,8 @@ struct Texture {
     Color GetPixel(int x, int y) const;
 };
 
-/// Loads a PNG (any channel count, expanded to RGBA8). Returns null and sets `error` on failure.
+/// Loads a PNG (any channel count, expanded to RGBA8). Returns null and sets `error` when the
+/// file is missing or not a PNG. The size is read now, the pixels are decoded on first use.
 std::shared_ptr<Texture> LoadTexturePng(const std::string& path, std::string* error = nullptr);
 /// Writes RGBA8 pixels (rows top to bottom) as a PNG.
 bool SavePng(const std::string& path, const uint8_t* rgba, int width, int height,
@@ -280,6 +292,9 @@ public:
     virtual bool Init(const RendererOptions& options = {}) = 0;
     virtual void Shutdown() {}
     virtual void Render(const FrameDesc& frame) = 0;
+    /// False for a renderer that draws nothing (headless): frames are then built only when a
+    /// capture needs one.
+    virtual bool DrawsFrames() const { return true; }
     /// The last rendered frame as RGBA8, rows from top to bottom. False when there are no pixels.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     /// Renders `frame` at `scale` times its size and writes it as a PNG; the on-screen frame is

@@ -129,9 +129,13 @@ public:
     /// The per-frame callbacks this component's type overrides (ECallback bits). Types declared
     /// with ENG_COMPONENT work it out at compile time; any other type gets every callback.
     virtual uint32_t Callbacks() const { return cCallbackAll; }
-    /// A small number per registered component type (0 for types without ENG_COMPONENT), for
-    /// systems that keep per-type tables instead of hashing types.
-    virtual uint32_t TypeIndex() const { return 0; }
+    /// A small number per component type declared with ENG_COMPONENT (0 for any other type, also
+    /// for an undeclared subclass of a declared one), for systems that keep per-type tables
+    /// instead of hashing types. Worked out once per component.
+    uint32_t TypeIndex() const {
+        if (mTypeIndex == kNoTypeIndex) mTypeIndex = DeclaredTypeIndex();
+        return mTypeIndex;
+    }
     /// Number of type indices handed out so far (the largest index + 1).
     static uint32_t TypeIndexCount();
 
@@ -156,8 +160,12 @@ private:
     /// Records a change of mActiveAndEnabled (the frame loop's callback lists follow it).
     void SetActiveAndEnabled(bool on);
 
+    static constexpr uint32_t kNoTypeIndex = 0xffffffffu;
+    mutable uint32_t mTypeIndex = kNoTypeIndex;  // TypeIndex(), once asked
+
 protected:
     static uint32_t NextTypeIndex();
+    virtual uint32_t DeclaredTypeIndex() const { return 0; }
 };
 
 namespace detail {
@@ -207,7 +215,7 @@ public:                                                                         
         static const uint32_t index = NextTypeIndex();                                    \
         return index;                                                                     \
     }                                                                                     \
-    uint32_t TypeIndex() const override { return StaticTypeIndex(); }
+    uint32_t DeclaredTypeIndex() const override { return typeid(*this) == typeid(T) ? StaticTypeIndex() : 0; }
 
 #define ENG_CONCAT_INNER(a, b) a##b
 #define ENG_CONCAT(a, b) ENG_CONCAT_INNER(a, b)

@@ -1,6 +1,7 @@
 #include "engine/runtime/GameObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Log.h"
@@ -8,17 +9,82 @@
 
 namespace eng {
 
+namespace {
+
+/// Every object by its name or its tag; each object knows its place in its list, so adding and
+/// removing cost no search. Lists are unordered: lookups sort what they find into scene order.
+struct ObjectIndex {
+    std::unordered_map<std::string, std::vector<GameObject*>> lists;
+};
+ObjectIndex& Names() {
+    static ObjectIndex index;
+    return index;
+}
+ObjectIndex& Tags() {
+    static ObjectIndex index;
+    return index;
+}
+
+}  // namespace
+
+namespace {
+using Slot = size_t GameObject::*;
+void IndexAdd(ObjectIndex& index, const std::string& key, GameObject* g, Slot slot) {
+    auto& list = index.lists[key];
+    g->*slot = list.size();
+    list.push_back(g);
+}
+void IndexRemove(ObjectIndex& index, const std::string& key, GameObject* g, Slot slot) {
+    auto it = index.lists.find(key);
+    if (it == index.lists.end()) return;
+    auto& list = it->second;
+    GameObject* moved = list.back();
+    list[g->*slot] = moved;
+    moved->*slot = g->*slot;
+    list.pop_back();
+    if (list.empty()) index.lists.erase(it);
+}
+}  // namespace
+
 GameObject::GameObject(std::string name) : mName(std::move(name)) {
     auto t = std::make_unique<Transform>();
     t->mOwner = this;
     mTransform = t.get();
     mComponents.push_back(std::move(t));
+    IndexAdd(Names(), mName, this, &GameObject::mNameSlot);
+    IndexAdd(Tags(), mTag, this, &GameObject::mTagSlot);
 }
 
 GameObject::~GameObject() {
     // Components go first (last added first), the Transform last.
     while (!mComponents.empty()) mComponents.pop_back();
+    IndexRemove(Names(), mName, this, &GameObject::mNameSlot);
+    IndexRemove(Tags(), mTag, this, &GameObject::mTagSlot);
 }
+
+void GameObject::SetName(std::string n) {
+    if (n == mName) return;
+    IndexRemove(Names(), mName, this, &GameObject::mNameSlot);
+    mName = std::move(n);
+    IndexAdd(Names(), mName, this, &GameObject::mNameSlot);
+}
+
+void GameObject::SetTag(std::string t) {
+    if (t == mTag) return;
+    IndexRemove(Tags(), mTag, this, &GameObject::mTagSlot);
+    mTag = std::move(t);
+    IndexAdd(Tags(), mTag, this, &GameObject::mTagSlot);
+}
+
+namespace {
+/// The objects of `list` that a scene lookup may return: active, in `engine`'s scenes.
+std::vector<GameObject*> Candidates(const Engine& engine, const std::vector<GameObject*>& list) {
+    std::vector<GameObject*> out;
+    for (GameObject* g : list)
+        if (g->activeInHierarchy() && engine.Owns(g)) out.push_back(g);
+    return out;
+}
+}  // namespace
 
 void GameObject::SetLayer(int layer) { mLayer = std::clamp(layer, 0, 31); }
 
@@ -162,38 +228,26 @@ void GameObject::CollectInChildrenRaw(std::vector<Component*>& out, bool include
 GameObject* GameObject::Find(const std::string& name) {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    GameObject* found = nullptr;
-    e->ForEachActive([&](GameObject* g) {
-        if (g->mName == name) {
-            found = g;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    auto it = Names().lists.find(name);
+    if (it == Names().lists.end()) return nullptr;
+    return e->FirstInSceneOrder(Candidates(*e, it->second));
 }
 
 GameObject* GameObject::FindWithTag(const std::string& tag) {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
-    GameObject* found = nullptr;
-    e->ForEachActive([&](GameObject* g) {
-        if (g->mTag == tag) {
-            found = g;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    auto it = Tags().lists.find(tag);
+    if (it == Tags().lists.end()) return nullptr;
+    return e->FirstInSceneOrder(Candidates(*e, it->second));
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
-    std::vector<GameObject*> out;
-    if (Engine* e = Engine::Current())
-        e->ForEachActive([&](GameObject* g) {
-            if (g->mTag == tag) out.push_back(g);
-            return true;
-        });
+    Engine* e = Engine::Current();
+    if (!e) return {};
+    auto it = Tags().lists.find(tag);
+    if (it == Tags().lists.end()) return {};
+    std::vector<GameObject*> out = Candidates(*e, it->second);
+    e->SortInSceneOrder(out);
     return out;
 }
 

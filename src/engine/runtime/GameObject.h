@@ -17,9 +17,9 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return mName; }
-    void SetName(std::string n) { mName = std::move(n); }
+    void SetName(std::string n);
     const std::string& tag() const { return mTag; }
-    void SetTag(std::string t) { mTag = std::move(t); }
+    void SetTag(std::string t);
     bool CompareTag(const std::string& t) const { return mTag == t; }
     int layer() const { return mLayer; }
     /// Layer 0..31; values outside are clamped.
@@ -100,7 +100,9 @@ public:
     /// Keeps the object (its root hierarchy) across scene loads.
     void DontDestroyOnLoad();
 
-    // Scene-wide lookups. Objects must be active in the hierarchy; order is scene order.
+    // Scene-wide lookups. Objects must be active in the hierarchy; order is scene order. They go
+    // through an index of every object by name and by tag, so a lookup costs what the objects of
+    // that name or tag cost, not what the scene holds.
     static GameObject* Find(const std::string& name);
     static GameObject* FindWithTag(const std::string& tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
@@ -114,6 +116,8 @@ private:
 
     std::string mName;
     std::string mTag = "Untagged";
+    size_t mNameSlot = 0;  // place in the name index's list for mName
+    size_t mTagSlot = 0;   // place in the tag index's list for mTag
     int mLayer = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;

@@ -12,6 +12,20 @@ ENG_REGISTER(Canvas);
 ENG_REGISTER(CanvasScaler);
 ENG_REGISTER(CanvasGroup);
 
+namespace {
+std::vector<Canvas*>& Canvases() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+}  // namespace
+
+Canvas::Canvas() { Canvases().push_back(this); }
+Canvas::~Canvas() {
+    auto& all = Canvases();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+const std::vector<Canvas*>& Canvas::All() { return Canvases(); }
+
 void Canvas::Describe(Schema& s) { s.Field("sortingOrder", sortingOrder); }
 
 float Canvas::ScaleFactor() const {

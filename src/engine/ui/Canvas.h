@@ -5,6 +5,8 @@
 // where the scale comes from a CanvasScaler on the same object (1 without one). Canvases draw in
 // ascending sortingOrder, equal orders in scene order; a canvas below another canvas is laid out
 // as part of the outer one (its own sortingOrder is not used).
+#include <vector>
+
 #include "engine/runtime/Component.h"
 #include "engine/runtime/Math.h"
 
@@ -15,7 +17,11 @@ class Canvas final : public Behaviour {
 public:
     int sortingOrder = 0;  ///< higher draws later (on top) and is hit first
 
+    Canvas();
+    ~Canvas() override;
     void Describe(Schema& s) override;
+    /// Every canvas that exists (active or not, in no order), for the UI system's layout.
+    static const std::vector<Canvas*>& All();
 
     /// Screen pixels per canvas unit for the current screen size.
     float ScaleFactor() const;

@@ -19,9 +19,10 @@ namespace {
 UISystem* sCurrent = nullptr;
 const std::vector<Draw2D> kNoCommands;
 
-/// What a component is to the UI. Worked out once per dynamic type: the layout pass meets every
+/// What a component is to the UI. Worked out once per component type: the layout pass meets every
 /// component of every canvas twice a frame, and failed dynamic casts are slow.
 struct UiKind {
+    bool known = false;
     bool canvas = false;
     bool rectTransform = false;
     bool group = false;
@@ -30,19 +31,33 @@ struct UiKind {
     bool handler = false;
 };
 
-const UiKind& KindOf(const Component* c) {
-    static std::unordered_map<const std::type_info*, UiKind> cache;
-    const std::type_info* type = &typeid(*c);
-    auto it = cache.find(type);
-    if (it != cache.end()) return it->second;
+UiKind Classify(const Component* c) {
     UiKind k;
+    k.known = true;
     k.canvas = dynamic_cast<const Canvas*>(c) != nullptr;
     k.rectTransform = dynamic_cast<const RectTransform*>(c) != nullptr;
     k.group = dynamic_cast<const CanvasGroup*>(c) != nullptr;
     k.graphic = dynamic_cast<const Graphic*>(c) != nullptr;
     k.hook = dynamic_cast<const IUiLayoutHook*>(c) != nullptr;
     k.handler = dynamic_cast<const IPointerHandler*>(c) != nullptr;
-    return cache.emplace(type, k).first->second;
+    return k;
+}
+
+const UiKind& KindOf(const Component* c) {
+    // Registered types: a table indexed by the type's number. Others (test doubles): by type info.
+    const uint32_t index = c->TypeIndex();
+    if (index != 0) {
+        static std::vector<UiKind> byIndex;
+        if (index >= byIndex.size()) byIndex.resize(std::max<size_t>(Component::TypeIndexCount(), index + 1));
+        UiKind& k = byIndex[index];
+        if (!k.known) k = Classify(c);
+        return k;
+    }
+    static std::unordered_map<const std::type_info*, UiKind> byType;
+    const std::type_info* type = &typeid(*c);
+    auto it = byType.find(type);
+    if (it != byType.end()) return it->second;
+    return byType.emplace(type, Classify(c)).first->second;
 }
 
 /// The component as a pointer handler, or null.
@@ -50,16 +65,20 @@ IPointerHandler* HandlerOf(Component* c) {
     return KindOf(c).handler ? dynamic_cast<IPointerHandler*>(c) : nullptr;
 }
 
-/// Root canvases (no canvas above them) on active objects, in scene order.
-void CollectRootCanvases(GameObject* go, std::vector<Canvas*>& out) {
-    if (!go->activeInHierarchy()) return;
-    for (auto& c : go->components()) {
-        if (KindOf(c.get()).canvas) {
-            out.push_back(static_cast<Canvas*>(c.get()));
-            return;  // canvases below this one are part of it
-        }
+/// Root canvases (no canvas above them; the first canvas of its object) on active objects of
+/// `engine`'s scenes, in scene order.
+std::vector<Canvas*> RootCanvases(const Engine& engine) {
+    std::vector<GameObject*> objects;
+    for (Canvas* c : Canvas::All()) {
+        GameObject& go = c->gameObject();
+        if (!go.activeInHierarchy() || !engine.Owns(&go) || go.GetComponent<Canvas>() != c || !c->IsRootCanvas()) continue;
+        objects.push_back(&go);
     }
-    for (GameObject* ch : go->children()) CollectRootCanvases(ch, out);
+    engine.SortInSceneOrder(objects);
+    std::vector<Canvas*> out;
+    out.reserve(objects.size());
+    for (GameObject* g : objects) out.push_back(g->GetComponent<Canvas>());
+    return out;
 }
 
 /// The nearest object from `start` up whose enabled components handle one of `mask`'s events.
@@ -126,9 +145,7 @@ void UISystem::Layout(bool produceDraws) {
     if (produceDraws) mUi.clear();
     Engine* engine = Engine::Current();
     if (!engine) return;
-    std::vector<Canvas*> canvases;
-    for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
-        for (GameObject* root : scene->roots()) CollectRootCanvases(root, canvases);
+    std::vector<Canvas*> canvases = RootCanvases(*engine);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const float screenHeight = static_cast<float>(Screen::height());

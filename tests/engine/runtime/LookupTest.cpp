@@ -60,6 +60,34 @@ TEST_F(LookupTest, NameAndTagLookupsSeeActiveObjectsInSceneOrder) {
     EXPECT_EQ(Names(GameObject::FindGameObjectsWithTag("Enemy")), "Root1 Root2 Root3");
 }
 
+// The lookups go through an index by name and tag: it must follow renames, retags, copies,
+// destruction and moves in the hierarchy, and answer in scene order whatever the order of changes.
+TEST_F(LookupTest, LookupsFollowRenamesRetagsMovesAndDestruction) {
+    GameObject* b = Find("Root1/B");
+    b->SetName("Courier");
+    EXPECT_EQ(GameObject::Find("Courier"), b);
+    EXPECT_EQ(GameObject::Find("B"), nullptr);
+    b->SetTag("Bomber");
+    EXPECT_EQ(GameObject::FindWithTag("Bomber"), b) << "Root1/B comes before Root3/A";
+    EXPECT_EQ(Names(GameObject::FindGameObjectsWithTag("Bomber")), "Courier A");
+
+    // Moving Root3/A under Root1, before Courier in scene order only by its new place.
+    Find("Root3/A")->transform().SetParent(&Find("Root1/A")->transform());
+    EXPECT_EQ(Names(GameObject::FindGameObjectsWithTag("Bomber")), "A Courier");
+    EXPECT_EQ(GameObject::Find("A"), Find("Root1/A"));
+
+    GameObject* copy = engine().Instantiate(b);
+    EXPECT_EQ(copy->name(), "Courier");
+    EXPECT_EQ(Names(GameObject::FindGameObjectsWithTag("Bomber")), "A Courier Courier");
+    EXPECT_EQ(GameObject::Find("Courier"), b);
+    Destroy(b);
+    EXPECT_EQ(GameObject::Find("Courier"), b) << "still there until the end of the frame";
+    Step(1);
+    EXPECT_EQ(GameObject::Find("Courier"), copy);
+    copy->SetTag("Untagged");
+    EXPECT_EQ(Names(GameObject::FindGameObjectsWithTag("Bomber")), "A");
+}
+
 TEST_F(LookupTest, UnknownTagFindsNothingQuietly) {
     EXPECT_EQ(GameObject::FindWithTag("NoSuchTag"), nullptr);
     EXPECT_TRUE(GameObject::FindGameObjectsWithTag("NoSuchTag").empty());

@@ -1,6 +1,7 @@
 #pragma once
-// Renderer for headless runs and tests: draws nothing, keeps the last frame so tests can assert on
-// what would have been drawn, and records the captures it was asked for.
+// Renderer for headless runs and tests: draws nothing and records the captures it was asked for.
+// With `keepFrames` set it is handed every frame and keeps the last, so tests can assert on what
+// would have been drawn; otherwise the render system builds no frame for it at all.
 #include "engine/render/RenderTypes.h"
 
 #include <string>
@@ -17,7 +18,11 @@ public:
         std::string path;
     };
 
+    /// Set to be handed (and keep) every frame; off, only captures build one.
+    bool keepFrames = false;
+
     const char* Name() const override { return "null"; }
+    bool DrawsFrames() const override { return keepFrames; }
     bool Init(const RendererOptions& options = {}) override;
     void Render(const FrameDesc& frame) override;
     /// There are no pixels headless: always false.
