@@ -1258,6 +1258,31 @@ Sound zoomClick() {
   return {name, fs, std::move(b)};
 }
 
+// A panel sliding across the screen: an airy swish whose band sweeps upward, with a soft tap as it
+// settles in place.
+Sound slideUi() {
+  const std::string name = "slide_ui";
+  Rng rng(seedFor(name));
+  const int fs = kRate;
+  const double len = 0.32;
+  Buf b(samplesFor(len, fs), 0.0);
+  Svf swish, air;
+  render(b, fs, 0.0, len, [&](double t) {
+    const double u = t / len;
+    const double env = std::sin(kPi * std::min(1.0, t / 0.06) / 2) * std::pow(1.0 - u, 1.6);
+    const double fc = 650.0 * std::pow(2600.0 / 650.0, std::min(1.0, u * 1.4));
+    const double x = rng.bip();
+    const double body = swish.bandpass(x, fs, fc, 2.2);
+    const double hiss = air.bandpass(x, fs, fc * 2.4, 1.2);
+    return env * (body + 0.35 * hiss);
+  });
+  render(b, fs, 0.22, 0.08, [&](double t) {
+    return 0.25 * std::sin(kTwoPi * 310 * t) * expDecay(t, 0.002, 0.018);
+  });
+  finishOneShot(b, fs, 0.03, 0.001);
+  return {name, fs, std::move(b)};
+}
+
 // A bell-like chime: fundamental, octave, twelfth and an inharmonic sparkle partial.
 void chime(Buf& b, int fs, double t0, double hz, double tau, double gain, double cutAt = 1e9) {
   render(b, fs, t0, tau * 7.0, [&](double t) {
@@ -1897,7 +1922,7 @@ int main(int argc, char** argv) {
       rifleShot,   rifleShotSuppressed, rifleShotHeavy, bolt,         reloadStart, reloadEnd,
       shellDrop,   bulletFlight,        impactConcrete, impactMetal,  impactBody,  deathCry1,
       deathCry2,   deathCry3,           enemyGunfire,   explosion,    buttonClick, zoomClick,
-      coin,        missionComplete,     missionFailed,  alarm,        menuMusic,   gameplayMusic,
+      slideUi,     coin,        missionComplete,     missionFailed,  alarm,        menuMusic,   gameplayMusic,
       cityAmbience};
   size_t totalBytes = 0;
   for (const auto& make : makers) {

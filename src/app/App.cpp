@@ -22,6 +22,7 @@ static int CheckScene(const std::string& path) {
     const eng::LoadReport report = eng::SceneBuilder::CheckFile(path, eng::AssetRoot());
     for (const eng::LoadProblem& p : report.problems)
         std::printf("%s: %s\n", p.fatal ? "error" : "warning", p.Text().c_str());
+    for (const eng::LoadProblem& n : report.notes) std::printf("note: %s\n", n.Text().c_str());
     if (report.ok()) {
         std::printf("%s: ok (%zu warning%s)\n", path.c_str(), report.problems.size(), report.problems.size() == 1 ? "" : "s");
         return 0;

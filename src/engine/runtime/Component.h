@@ -2,6 +2,7 @@
 // Components: the units of game code attached to objects, with their lifecycle callbacks.
 //
 // Callback order (pinned by a test, described in docs/engine.md):
+//   OnValidate once per loaded file, after every field is set, before any Awake (not for copies)
 //   Awake      once, when the object first becomes active in the hierarchy (also while disabled)
 //   OnEnable   on every transition of (enabled && active in hierarchy) to true
 //   Start      once, in the start pass of the frame after the first OnEnable
@@ -24,6 +25,19 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+
+/// What a component's OnValidate sees: which of its fields the document wrote, and where remarks go.
+class ValidationContext {
+public:
+    virtual ~ValidationContext() = default;
+    /// True when the scene or template document set this field (its name as listed in Describe).
+    virtual bool Wrote(const std::string& field) const = 0;
+    /// A remark about values the component prepared from its settings; --check-scene prints it,
+    /// a normal load keeps quiet.
+    virtual void Note(const std::string& message) = 0;
+    /// A problem with the settings; the load goes on with the values as validated.
+    virtual void Warn(const std::string& message) = 0;
+};
 
 /// The per-frame callbacks a component type overrides. The frame loop calls a callback only on
 /// the components whose type has it (see Component::Callbacks).
@@ -87,6 +101,12 @@ public:
 
     /// Calls a bindable operation by name; false when this component has none of that name.
     bool CallMethod(const std::string& method, const Json& arg = nullptr);
+
+    /// Runs once when a scene or template file is loaded, after every field is set and every
+    /// reference resolved and before any creation callback: the place to compute values derived
+    /// from the settings (as an editor would when they are edited) and to report bad settings.
+    /// Copies of live objects keep the values of their original and are not validated again.
+    virtual void OnValidate(ValidationContext& ctx) {}
 
     // -- callbacks --
     virtual void Awake() {}

@@ -576,6 +576,28 @@ void Engine::ProcessPendingLoad() {
     LoadSceneNow(pending->name);
 }
 
+namespace {
+struct UnloadListener {
+    int id;
+    std::function<void(const std::string&)> fn;
+};
+std::vector<UnloadListener>& UnloadListeners() {
+    static std::vector<UnloadListener> listeners;
+    return listeners;
+}
+}  // namespace
+
+int SceneManager::AddSceneUnloaded(std::function<void(const std::string& sceneName)> fn) {
+    static int nextId = 1;
+    UnloadListeners().push_back({nextId, std::move(fn)});
+    return nextId++;
+}
+
+void SceneManager::RemoveSceneUnloaded(int id) {
+    auto& l = UnloadListeners();
+    l.erase(std::remove_if(l.begin(), l.end(), [id](const UnloadListener& u) { return u.id == id; }), l.end());
+}
+
 void Engine::SwitchTo(std::unique_ptr<Scene> next) {
     if (mScene) {
         for (EngineSystem* s : std::vector<EngineSystem*>(mSystems)) s->SceneUnloading(*mScene);
@@ -592,6 +614,7 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
                 mScheduler.StopAll(c.get());
                 mScheduler.Drop(c.get());
             }
+        const std::string oldName = mScene->name();
         mScene.reset();
         mScheduler.Prune();
         mStartQueue.erase(std::remove_if(mStartQueue.begin(), mStartQueue.end(), [](const Handle& h) { return !Object::Resolve(h); }),
@@ -599,6 +622,9 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
         // Destroys still pending for objects that outlive the old scene (persistent ones) stay queued.
         mDestroyQueue.erase(std::remove_if(mDestroyQueue.begin(), mDestroyQueue.end(), [](const Handle& h) { return !Object::Resolve(h); }),
                             mDestroyQueue.end());
+        // A copy: a listener may add or remove listeners.
+        const std::vector<UnloadListener> listeners = UnloadListeners();
+        for (const UnloadListener& l : listeners) l.fn(oldName);
     }
     mScene = std::move(next);
     ++mSceneSwitches;

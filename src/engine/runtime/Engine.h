@@ -219,6 +219,12 @@ public:
     static std::string GetActiveSceneName();
     static int GetActiveSceneBuildIndex();
     static int sceneCountInBuildSettings();
+
+    /// Calls `fn` with the old scene's name once a scene switch has torn that scene down (every
+    /// component of it disabled, then destroyed), before the new scene's creation callbacks run.
+    /// Process-wide; returns an id for RemoveSceneUnloaded.
+    static int AddSceneUnloaded(std::function<void(const std::string& sceneName)> fn);
+    static void RemoveSceneUnloaded(int id);
 };
 
 /// Copies of templates or live objects; creation and activation callbacks run before it returns.

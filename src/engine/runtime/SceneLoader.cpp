@@ -380,6 +380,35 @@ public:
         return root;
     }
 
+    /// Each component's OnValidate, once, in document order, after every field is read.
+    void Validate() {
+        struct Context final : ValidationContext {
+            LoadReport* report = nullptr;
+            std::string where;
+            std::vector<const Json*> fields;
+            bool Wrote(const std::string& field) const override {
+                return std::any_of(fields.begin(), fields.end(), [&](const Json* j) { return j->contains(field); });
+            }
+            void Note(const std::string& m) override {
+                if (report->notes.size() < LoadReport::kMaxListed) report->notes.push_back({where, m, false});
+            }
+            void Warn(const std::string& m) override { report->Add({where, m, false}); }
+        };
+        std::vector<Component*> order;
+        std::map<Component*, Context> contexts;
+        for (const Job& j : jobs) {
+            auto [it, added] = contexts.try_emplace(j.component);
+            if (added) {
+                order.push_back(j.component);
+                it->second.report = &report;
+            }
+            // The last job names the place that set the component up last (an instance's overrides).
+            it->second.where = j.where;
+            it->second.fields.push_back(j.fields);
+        }
+        for (Component* c : order) c->OnValidate(contexts[c]);
+    }
+
     void RunJobs() {
         BuildContext ctx(report);
         ctx.staging = &staging;
@@ -537,7 +566,10 @@ std::unique_ptr<Scene> SceneBuilder::BuildScene(const Json& doc, const std::stri
         for (const Json& o : doc["objects"])
             if (!b.overLimit) b.Build(o, nullptr, scope, "", label, 0);
         // Fields are read even after a fatal problem, so one pass reports everything.
-        if (!b.overLimit) b.RunJobs();
+        if (!b.overLimit) {
+            b.RunJobs();
+            b.Validate();
+        }
     } catch (const std::exception& e) {
         report.Add({label, std::string("cannot be built: ") + TextExcerpt(e.what(), 200), true});
     }
@@ -566,7 +598,10 @@ GameObject* SceneBuilder::InstantiateTemplate(const std::string& path, Scene& sc
         Scope* scope = b.NewScope();
         Json inst = Json{{"instance", path}};
         root = b.Build(inst, nullptr, scope, "", path, 0);
-        if (report.ok()) b.RunJobs();
+        if (report.ok()) {
+            b.RunJobs();
+            b.Validate();
+        }
     } catch (const std::exception& e) {
         report.Add({path, std::string("cannot be built: ") + TextExcerpt(e.what(), 200), true});
     }
@@ -674,7 +709,10 @@ LoadReport SceneBuilder::CheckFile(const std::string& path, const std::string& a
             b.document = path;
             Scope* scope = b.NewScope();
             b.Build((*doc)["template"], nullptr, scope, "", path, 0);
-            if (report.ok()) b.RunJobs();
+            if (report.ok()) {
+                b.RunJobs();
+                b.Validate();
+            }
         } catch (const std::exception& e) {
             report.Add({path, std::string("cannot be built: ") + TextExcerpt(e.what(), 200), true});
         }

@@ -22,6 +22,9 @@
 // excessive nesting, size or object count, unknown component types, unresolvable references,
 // numbers outside a field's bounds and the in-memory handle form {"$h": ...} fail the load.
 // Messages quote at most a short excerpt of a bad value.
+// After the fields, every component's OnValidate runs in document order (before any creation
+// callback): it may derive values from the settings, warn about bad ones and leave notes about
+// what it computed, which --check-scene prints.
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,9 @@ struct LoadReport {
     size_t omitted = 0;          ///< problems past kMaxListed
     bool omittedFatal = false;   ///< whether one of them was fatal
     void Add(LoadProblem problem);
+    /// Remarks of the validation step (values it prepared); never fatal, not in Summary; at most
+    /// kMaxListed are kept.
+    std::vector<LoadProblem> notes;
     bool ok() const;
     std::string Summary() const;  ///< every listed problem, one per line, then the number omitted
 };

@@ -393,9 +393,9 @@ Json WriteObjectReference(const GameObject* go, FieldContext& ctx) {
     return ctx.PathOf(go);
 }
 
-Component* FindComponentForRef(GameObject* go, const std::function<bool(Component*)>& isT) {
+Component* FindComponentForRef(GameObject* go, const std::function<bool(Component*)>& isT, const std::string& typeName) {
     for (auto& c : go->components())
-        if (isT(c.get())) return c.get();
+        if (isT(c.get()) && (typeName.empty() || ComponentRegistry::IsA(c.get(), typeName))) return c.get();
     return nullptr;
 }
 

@@ -468,12 +468,19 @@ EHandleForm ReadHandleForm(const Json& j, FieldContext& ctx, Handle& out);
 /// Resolves a reference written as a path (or a handle, when copying) to an object.
 GameObject* ReadObjectReference(const Json& j, FieldContext& ctx, bool& isNull);
 Json WriteObjectReference(const GameObject* go, FieldContext& ctx);
-/// The component of a type on an object, used for component references.
-Component* FindComponentForRef(GameObject* go, const std::function<bool(Component*)>& isT);
+/// The component of a type on an object, used for component references. With a `typeName`, the
+/// first one that is also of that registered type (or derived from it).
+Component* FindComponentForRef(GameObject* go, const std::function<bool(Component*)>& isT,
+                               const std::string& typeName = {});
 
+/// A component reference names an object by path ("Canvas/Coins": its first component of the
+/// field's type) or, where the object has several, the component too:
+/// { "object": "Canvas/Coins", "component": "OrvexTweener" }.
 template <class T>
 struct Codec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& v, FieldContext& ctx) {
+        std::string typeName;
+        const Json* path = &j;
         if constexpr (std::is_base_of_v<Component, T>) {
             Handle h;
             switch (ReadHandleForm(j, ctx, h)) {
@@ -481,9 +488,18 @@ struct Codec<Ref<T>> {
                 case EHandleForm::Read: v = Ref<T>::FromHandle(h); return;
                 case EHandleForm::Refused: return;  // reported
             }
+            if (j.is_object() && j.contains("object")) {
+                auto type = j.find("component");
+                if (type != j.end() && !type->is_string()) {
+                    ReportWrongType(ctx, "a component type name", *type);
+                    return;
+                }
+                if (type != j.end()) typeName = type->get<std::string>();
+                path = &j["object"];
+            }
         }
         bool isNull = false;
-        GameObject* go = ReadObjectReference(j, ctx, isNull);
+        GameObject* go = ReadObjectReference(*path, ctx, isNull);
         if (isNull) {
             v = nullptr;
             return;
@@ -492,9 +508,11 @@ struct Codec<Ref<T>> {
         if constexpr (std::is_same_v<T, GameObject>) {
             v = go;
         } else {
-            Component* c = FindComponentForRef(go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+            Component* c =
+                FindComponentForRef(go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, typeName);
             if (!c) {
-                ctx.Problem("object \"" + ctx.PathOf(go) + "\" has no component of the referenced type", true);
+                ctx.Problem("object \"" + ctx.PathOf(go) + "\" has no component of the referenced type" +
+                                (typeName.empty() ? std::string() : " " + typeName), true);
                 return;
             }
             v = Ref<T>(dynamic_cast<T*>(c));

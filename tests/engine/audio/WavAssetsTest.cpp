@@ -207,6 +207,7 @@ const Expected kSounds[] = {
     {"explosion", Kind::OneShot, 1.5, 6.0},
     {"button_click", Kind::OneShot, 0.02, 0.3},
     {"zoom_click", Kind::OneShot, 0.02, 0.3},
+    {"slide_ui", Kind::OneShot, 0.15, 0.6},
     {"coin", Kind::OneShot, 0.2, 1.5},
     {"mission_complete", Kind::OneShot, 1.0, 4.0},
     {"mission_failed", Kind::OneShot, 1.0, 4.0},
