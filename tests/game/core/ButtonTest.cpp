@@ -13,6 +13,7 @@
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/SceneLoader.h"
 #include "game/core/OrvexButton.h"
+#include "platform/Platform.h"
 #include "tests/game/core/CoreTestScene.h"
 
 namespace core_test {
@@ -24,15 +25,11 @@ const std::string kListener =
 
 class Buttons : public CoreFixture {
 public:
-    std::vector<std::string> urls;
+    /// The links opened so far (each run's default platform opener records them).
+    const std::vector<std::string>& Urls() const { return platform::Defaults().links.opened; }
 
 protected:
-    void SetUp() override {
-        CoreFixture::SetUp();
-        eng::Application::SetUrlHandler([this](const std::string& url) { urls.push_back(url); });
-    }
     void TearDown() override {
-        eng::Application::SetUrlHandler(nullptr);
         CoreFixture::TearDown();
         std::filesystem::remove_all(mScenes);
     }
@@ -178,14 +175,14 @@ TEST_F(Buttons, EveryActionTypeFirstRequestsTheClickThenDoesItsOwnStep) {
         {"SetPlayerPrefenceInt", R"("levelToLoad": "12b")", "",
          [](Buttons&) { EXPECT_FALSE(eng::PlayerPrefs::HasKey("PlayerIndex")); }},
         {"OpenUrl", "", " OpenMoreGames:(nothing)",
-         [](Buttons& t) { EXPECT_EQ(t.urls, std::vector<std::string>{"https://longshot.example/developer"}); }},
-        {"FbLike", "", "", [](Buttons& t) { EXPECT_EQ(t.urls, std::vector<std::string>{"https://longshot.example/community"}); }},
+         [](Buttons& t) { EXPECT_EQ(t.Urls(), std::vector<std::string>{"https://longshot.example/developer"}); }},
+        {"FbLike", "", "", [](Buttons& t) { EXPECT_EQ(t.Urls(), std::vector<std::string>{"https://longshot.example/community"}); }},
         {"PramoteGame", "", "",
-         [](Buttons& t) { EXPECT_EQ(t.urls, std::vector<std::string>{"https://longshot.example/more-games"}); }},
+         [](Buttons& t) { EXPECT_EQ(t.Urls(), std::vector<std::string>{"https://longshot.example/more-games"}); }},
         {"OpenReview", "", "",
          [](Buttons& t) {
-             ASSERT_EQ(t.urls.size(), 1u);
-             EXPECT_EQ(t.urls[0], "market://details?id=" + eng::Application::identifier());
+             ASSERT_EQ(t.Urls().size(), 1u);
+             EXPECT_EQ(t.Urls()[0], "market://details?id=" + eng::Application::identifier());
          }},
         {"ApplicationQuit", "", "",
          [](Buttons& t) {
@@ -202,7 +199,6 @@ TEST_F(Buttons, EveryActionTypeFirstRequestsTheClickThenDoesItsOwnStep) {
     for (const Row& row : rows) {
         Fresh();
         Heard().clear();
-        urls.clear();
         eng::Application::ResetQuit();
         const std::string fields = std::string(R"("SelectedButtonType": ")") + row.type + "\"" +
                                    (*row.fields ? std::string(", ") + row.fields : "");
