@@ -5,6 +5,8 @@
 
 #include "app/PersistentPrefs.h"
 #include "engine/automation/Script.h"
+#include "platform/Platform.h"
+#include "platform/desktop/XdgUserData.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
@@ -28,6 +30,8 @@ static int CheckScene(const std::string& path) {
     return 2;
 }
 
+std::string UserDataFolder() { return platform::XdgUserData(game::Identity().productName).Folder(); }
+
 eng::HostOptions HostOptionsFor(const Options& o, bool headless) {
     eng::HostOptions ho;
     ho.headless = headless;
@@ -38,8 +42,14 @@ eng::HostOptions HostOptionsFor(const Options& o, bool headless) {
     return ho;
 }
 
-int StartFirstScene(eng::Host& host, const Options& o) {
+void PrepareHost(eng::Host& host) {
+    static platform::PlatformSystem platformClock;
     game::ApplyIdentity(host.engine());
+    eng::Application::SetPersistentDataPath(UserDataFolder());
+    host.engine().AddSystem(&platformClock);
+}
+
+int StartFirstScene(eng::Host& host, const Options& o) {
     if (o.level) eng::PlayerPrefs::SetInt("Level", *o.level);
     eng::Engine& engine = host.engine();
     std::string first = o.scene;
@@ -89,6 +99,7 @@ int RunScriptFile(eng::Host& host, const Options& o) {
 
 int RunHeadless(const Options& o) {
     eng::Host host(HostOptionsFor(o, true));
+    PrepareHost(host);
     if (int rc = StartFirstScene(host, o)) return rc;
 
     if (o.autoplay) {

@@ -1,14 +1,14 @@
 #include "app/PersistentPrefs.h"
 
 #include "engine/backends/sqlite/SqlitePrefsStore.h"
-#include "game/core/GameIdentity.h"
+#include "app/App.h"
 
 namespace longshot {
 
 // The web build has its own (app/web/PersistentPrefs.cpp).
 
 static std::string StorePath(const std::string& path) {
-    return path.empty() ? eng::SqlitePrefsStore::DefaultPath(game::Identity().productName) : path;
+    return path.empty() ? UserDataFolder() + "/prefs.db" : path;
 }
 
 std::unique_ptr<eng::PrefsStore> OpenPersistentPrefs(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/ui/Graphic.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/bullet/TargetParts.h"
 #include "game/mission/GamePlayManager.h"
 #include "game/targets/Hit_Body.h"
 #include "game/weapon/FPSController.h"
@@ -39,12 +40,6 @@ protected:
     FPSInputController& controls() { return *GunHanddle::Static->GetComponent<FPSInputController>(); }
     Vector3 CameraPosition() { return view().ViewCamera()->transform().position(); }
 
-    /// The torso or head collider of a figure.
-    static eng::Collider* Part(eng::GameObject& figure, const std::string& name) {
-        for (eng::Collider* c : figure.GetComponentsInChildren<eng::Collider>(false))
-            if (c->gameObject().name() == name) return c;
-        return nullptr;
-    }
     /// The aim ray from the camera towards `point` meets `figure` before anything else.
     bool InView(eng::GameObject& figure, Vector3 point) {
         eng::Physics::SyncTransforms();
@@ -209,7 +204,8 @@ TEST_F(Missions, AShotAtACivilianFailsTheMissionTwoSecondsLater) {
     ASSERT_TRUE(StepUntil(
         [&] {
             for (eng::GameObject* c : eng::GameObject::FindGameObjectsWithTag("Civilian")) {
-                eng::Collider* t = Part(*c, "TorsoHit");
+                if (c->root() != c) continue;
+                eng::Collider* t = targets::BodyCollider(*c);
                 if (t && InView(*c, t->bounds().center())) {
                     civilian = c;
                     torso = t;
@@ -219,6 +215,7 @@ TEST_F(Missions, AShotAtACivilianFailsTheMissionTwoSecondsLater) {
             return false;
         },
         30.0));
+    EXPECT_EQ(torso->gameObject().name(), "TorsoHit");
     AimAndFire(torso->bounds().center());
     auto* hb = civilian->GetComponent<Hit_Body>();
     ASSERT_TRUE(StepUntil([&] { return hb->isEnemyDead; }, 1.0));
@@ -238,8 +235,9 @@ TEST_F(Missions, TheDecidingKillRidesTheKillCameraAndHandsTheScopeBackAtNormalTi
     LoadMission(0);
     StartGameplay();
     eng::GameObject* lookout = Find("M0_Lookout");
-    eng::Collider* head = Part(*lookout, "HeadHit");
+    eng::Collider* head = targets::HeadCollider(*lookout);
     ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->gameObject().name(), "HeadHit");
     ASSERT_TRUE(InView(*lookout, head->bounds().center()));
     AimAndFire(head->bounds().center());
     eng::Camera* scope = view().ViewCamera();

@@ -2,17 +2,24 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <fstream>
+
 #include "app/App.h"
+#include "app/FrameLoop.h"
 #include "engine/backends/openal/AudioMixerFactory.h"
+#include "engine/backends/sdl_gl/SdlClipboard.h"
 #include "engine/backends/sdl_gl/GLRenderer.h"
 #include "engine/backends/sdl_gl/SdlInput.h"
 #include "engine/backends/sdl_gl/Window.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Clipboard.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
 #include "game/weapon/DesktopControls.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/XdgUserData.h"
 
 namespace longshot {
 
@@ -39,6 +46,25 @@ int RunWindowed(const Options& o) {
     ho.renderer = &gl;
     ho.mixer = [] { return eng::CreateAudioMixer(false); };
     eng::Host host(ho);
+    PrepareHost(host);
+    // The desktop's services: links open in the browser, shared texts go to the clipboard.
+    eng::SdlClipboard clipboard;
+    eng::Clipboard::SetBackend(&clipboard);
+    platform::FixedUserData data(UserDataFolder());
+    platform::DesktopPlatform desktop(data);
+    desktop.Install();
+    struct Uninstall {
+        ~Uninstall() {
+            platform::Install({});
+            eng::Clipboard::SetBackend(nullptr);
+        }
+    } uninstall;
+    // Without --log, the log of the last windowed run is kept in the user data folder.
+    if (o.logFile.empty()) {
+        const std::string log = data.File("longshot.log");
+        std::ofstream(log, std::ios::trunc);
+        eng::Debug::SetFile(log);
+    }
     eng::Input::SetScreenSize(window.Width(), window.Height());
     // The mouse is one finger in the touch scheme; otherwise it looks around and fires.
     eng::Input::SetMouseAsTouch(o.touch);
@@ -61,20 +87,14 @@ int RunWindowed(const Options& o) {
 
     if (!o.script.empty()) return RunScriptFile(host, o);
 
-    double last = eng::SdlSeconds();
-    long long frames = 0;
-    while (!quit && !eng::Application::quitRequested()) {
-        const double now = eng::SdlSeconds();
-        host.Frame(now - last);
-        last = now;
-        ++frames;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && eng::Time::realtimeSinceStartup() >= *o.seconds) break;
-        // Cap at the target frame rate (60 unless the game sets another).
-        const int fps = eng::Time::targetFrameRate() > 0 ? eng::Time::targetFrameRate() : 60;
-        const double spare = 1.0 / fps - (eng::SdlSeconds() - now);
-        eng::SdlSleepMs(static_cast<int>(spare * 1000.0));
-    }
+    FrameLoopHooks loop;
+    loop.now = eng::SdlSeconds;
+    loop.sleep = [](double seconds) { eng::SdlSleepMs(static_cast<int>(seconds * 1000.0)); };
+    loop.stop = [&](long long frames) {
+        return quit || eng::Application::quitRequested() || (o.frames && frames >= *o.frames) ||
+               (o.seconds && eng::Time::realtimeSinceStartup() >= *o.seconds);
+    };
+    RunFrameLoop(host, loop);
     eng::SetRelativeMouse(false);
     return 0;
 }

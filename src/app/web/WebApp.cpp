@@ -27,6 +27,7 @@
 #include "engine/runtime/Assets.h"
 #include "engine/runtime/Log.h"
 #include "game/weapon/DesktopControls.h"
+#include "platform/Platform.h"
 
 // clang-format off
 EM_JS(int, longshot_web_manual, (), { return Module["longshotManual"] ? 1 : 0; });
@@ -87,6 +88,19 @@ struct WebGame {
 
 WebGame* gGame = nullptr;
 
+/// Links open in a new tab of the browser, web links only.
+class WebLinkOpener final : public platform::ILinkOpener {
+public:
+    bool Open(const std::string& url) override {
+        if (!platform::IsWebLink(url)) {
+            eng::Debug::LogWarning("open url: refused \"" + url + "\" (only http: and https: links are opened)");
+            return false;
+        }
+        longshot_web_open_url(url.c_str());
+        return true;
+    }
+};
+
 
 }  // namespace
 
@@ -112,11 +126,15 @@ int RunWindowed(const Options& o) {
     ho.renderer = &g.gl;
     ho.mixer = [] { return eng::CreateAudioMixer(false); };
     g.host = std::make_unique<eng::Host>(ho);
+    PrepareHost(*g.host);
     eng::Input::SetScreenSize(g.canvas.Width(), g.canvas.Height());
     // A phone's scheme: the mouse is one finger, as on a desktop run with --touch.
     eng::Input::SetMouseAsTouch(true);
     DesktopControls::UseScheme(true);
-    eng::Application::SetUrlHandler([](const std::string& url) { longshot_web_open_url(url.c_str()); });
+    static WebLinkOpener links;
+    platform::Services services;
+    services.links = &links;
+    platform::Install(services);
     if (int rc = StartFirstScene(*g.host, o)) return rc;
 
     g.input = std::make_unique<eng::WebInput>(g.canvas);

@@ -1,6 +1,5 @@
 #include "engine/runtime/Application.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/runtime/Log.h"
@@ -41,13 +40,12 @@ void Application::SetUrlHandler(std::function<void(const std::string&)> h) { S()
 
 std::string Application::persistentDataPath() {
     AppState& s = S();
-    if (s.dataPath.empty()) {
-        std::string base;
-        if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
-        else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
-        else base = ".";
-        s.dataPath = base + "/longshot";
-    }
+    // The program sets the user data folder (platform::IUserData); a run without one (a test that
+    // does not care) writes into a folder of the system's temporary folder instead.
+    if (s.dataPath.empty())
+        s.dataPath = (std::filesystem::temp_directory_path() /
+                      ((s.productName.empty() ? std::string("unnamed") : s.productName) + "-data"))
+                         .string();
     std::error_code ec;
     std::filesystem::create_directories(s.dataPath, ec);
     return s.dataPath;

@@ -24,7 +24,8 @@ public:
     /// Opens a link through the installed handler; the request is logged either way.
     static void OpenURL(const std::string& url);
     static void SetUrlHandler(std::function<void(const std::string&)> handler);
-    /// The folder for saved files (screenshots, preferences); created on demand.
+    /// The user data folder (screenshots; preferences, logs and analytics live there too), as the
+    /// program set it; created on demand.
     static std::string persistentDataPath();
     static void SetPersistentDataPath(const std::string& dir);
 };

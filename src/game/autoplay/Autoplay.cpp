@@ -12,6 +12,7 @@
 #include "engine/runtime/PlayerPrefs.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Graphic.h"
+#include "game/bullet/TargetParts.h"
 #include "game/core/SavedKeys.h"
 #include "game/mission/GamePlayManager.h"
 #include "game/mission/LevelsAndName.h"
@@ -32,7 +33,6 @@ namespace W = WeaponLiterals;
 
 constexpr const char* kGameplayScene = "GamePlay";
 constexpr const char* kBulletTag = "Bullet";
-constexpr const char* kBikerTag = "Biker";
 constexpr float kBulletSpeed = 1500.0f;       ///< launch speed of the player's bullets, m/s
 constexpr float kLaunchFrames = 2.5f;         ///< frames from the shot until the bullet moves
 constexpr float kBeyondTarget = 30.0f;        ///< m past the target that must be free of civilians
@@ -43,45 +43,15 @@ constexpr double kSettleSeconds = 0.25;       ///< game s after a shot before th
 constexpr double kExtraSeconds = 40.0;        ///< game s past the time limit before giving up
 constexpr long long kMaxFrames = 200000;      ///< hard stop for one mission (slow motion included)
 
-bool IsTargetTag(const eng::GameObject& g) {
-    return g.CompareTag(W::EnemyHeadTag) || g.CompareTag(W::EnemyTag) || g.CompareTag(W::BossHeadTag) ||
-           g.CompareTag(W::BossBodyTag) || g.CompareTag("Lv6Officer") || g.CompareTag(kBikerTag);
-}
-
-bool IsHeadTag(const eng::GameObject& g) { return g.CompareTag(W::EnemyHeadTag) || g.CompareTag(W::BossHeadTag); }
-
-std::vector<eng::Collider*> LiveColliders(eng::GameObject& root) {
-    std::vector<eng::Collider*> out;
-    for (eng::Collider* c : root.GetComponentsInChildren<eng::Collider>(false))
-        if (c->isActiveAndEnabled() && !c->isTrigger) out.push_back(c);
-    return out;
-}
-
 /// A target is alive while it is switched on, its hit handling has not recorded its death and it
 /// still has a collider a shot can kill it through (a fallen biker's rider is switched off).
 bool Alive(eng::GameObject& target) {
     if (!target.activeInHierarchy()) return false;
     if (eng::Component* hb = target.GetComponentByName(MissionLiterals::HitBodyType))
         if (mission::IsEnemyDead(*hb)) return false;
-    for (eng::Collider* c : LiveColliders(target))
-        if (IsTargetTag(c->gameObject())) return true;
+    for (eng::Collider* c : targets::LiveColliders(target))
+        if (targets::IsTargetPartTag(c->gameObject())) return true;
     return false;
-}
-
-float Volume(const eng::Collider& c) {
-    const Vector3 s = c.bounds().size();
-    return s.x * s.y * s.z;
-}
-
-/// The head collider, or the largest other killing collider (the torso), of a target.
-eng::Collider* Part(eng::GameObject& target, bool head) {
-    eng::Collider* best = nullptr;
-    for (eng::Collider* c : LiveColliders(target)) {
-        const eng::GameObject& g = c->gameObject();
-        if (!IsTargetTag(g) || IsHeadTag(g) != head) continue;
-        if (!best || Volume(*c) > Volume(*best)) best = c;
-    }
-    return best;
 }
 
 float DistanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
@@ -233,8 +203,8 @@ private:
     /// Turns the view onto `target` and checks the line of fire; true when the shot may go.
     bool Plan(eng::GameObject& target, bool completing, FPSController& view) {
         const bool moving = Moving(target);
-        eng::Collider* head = Part(target, true);
-        eng::Collider* body = Part(target, false);
+        eng::Collider* head = targets::HeadCollider(target);
+        eng::Collider* body = targets::BodyCollider(target);
         // A mission-completing hit on the head or an unhit body freezes the target, so it needs no
         // lead; any other moving target is led, at the body (the larger part).
         const bool freezes = completing && ((head != nullptr) || (body && body->gameObject().CompareTag(W::EnemyTag)));
@@ -277,7 +247,7 @@ private:
         for (eng::GameObject* tagged : eng::GameObject::FindGameObjectsWithTag(W::CivilianTag)) {
             eng::GameObject* civ = tagged->root();
             const Vector3 drift = mTracker.Velocity(*civ) * flightTime;
-            for (eng::Collider* c : LiveColliders(*civ)) {
+            for (eng::Collider* c : targets::LiveColliders(*civ)) {
                 const eng::Aabb b = c->bounds();
                 const Vector3 e = b.extents();
                 const float radius = std::max({e.x, e.y, e.z}) + kCivilianMargin;

@@ -57,11 +57,7 @@ inline constexpr const char* ActionCamEnemyField = "enemy";          ///< object
 inline constexpr const char* ActionCameraType = "AS_ActionCamera";
 inline constexpr const char* PresetIndexField = "PresetIndex";       ///< int field of AS_ActionCamera
 inline constexpr const char* ActionPresetsField = "ActionPresets";   ///< list field of AS_ActionCamera
-inline constexpr const char* HitHeadType = "Hit_Head";
 inline constexpr const char* TargetEscapedFlag = "touchbody";        ///< CheckEnd's static, via MissionPeers
-
-// --- Figures ------------------------------------------------------------------------------------------
-inline constexpr const char* HeadBone = "Head";  ///< the head bone of the human rig
 
 // --- Script steps -----------------------------------------------------------------------------------------
 inline constexpr const char* AimAtStep = "aimAt";

@@ -25,6 +25,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Screen.h"
 #include "engine/runtime/Runtime.h"
+#include "game/bullet/TargetParts.h"
 #include "game/weapon/FPSController.h"
 #include "game/weapon/WeaponLiterals.h"
 
@@ -34,31 +35,6 @@ using namespace WeaponLiterals;
 using eng::Vector3;
 
 constexpr float kAimToleranceDeg = 0.05f;
-
-/// A head collider: tagged as one, carrying a head receiver, or on the rig's "Head" bone (the bone
-/// itself or any object below it) of the figure.
-bool IsHeadCollider(const eng::Collider& c, const eng::GameObject& figure) {
-    const eng::GameObject& g = c.gameObject();
-    if (g.CompareTag(EnemyHeadTag) || g.CompareTag(BossHeadTag) || g.GetComponentByName(HitHeadType)) return true;
-    for (const eng::GameObject* a = &g; a && a != &figure; a = a->parent())
-        if (a->name() == HeadBone) return true;
-    return false;
-}
-
-float Volume(const eng::Collider& c) {
-    const Vector3 s = c.bounds().size();
-    return s.x * s.y * s.z;
-}
-
-/// The head collider, or the largest other collider (the torso) for the body.
-eng::Collider* PartCollider(eng::GameObject& figure, bool head) {
-    eng::Collider* best = nullptr;
-    for (eng::Collider* c : figure.GetComponentsInChildren<eng::Collider>(false)) {
-        if (!c->isActiveAndEnabled() || c->isTrigger || IsHeadCollider(*c, figure) != head) continue;
-        if (!best || Volume(*c) > Volume(*best)) best = c;
-    }
-    return best;
-}
 
 eng::GameObject* FindTarget(eng::Engine& engine, const nlohmann::json& what, std::string& label) {
     if (what.is_string()) {
@@ -96,7 +72,7 @@ bool Resolve(const nlohmann::json& step, const char* kind, eng::ScriptRunner& ru
         error = "a part is \"head\" or \"body\", not \"" + part + "\"";
         return false;
     }
-    s.collider = PartCollider(*s.target, part == "head");
+    s.collider = targets::PartCollider(*s.target, part == "head");
     if (!s.collider) {
         error = "object " + s.label + " has no " + part + " collider";
         return false;

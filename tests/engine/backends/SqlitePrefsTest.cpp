@@ -467,36 +467,6 @@ TEST_F(SqlitePrefsTest, AFolderOrASpecialFileIsNeverTouched) {
     }
 }
 
-TEST(SqlitePrefsDefaultPath, FollowsTheDataHome) {
-    struct SavedEnv {
-        std::string name;
-        std::optional<std::string> value;
-        explicit SavedEnv(std::string n) : name(std::move(n)) {
-            if (const char* v = std::getenv(name.c_str())) value = v;
-        }
-        ~SavedEnv() {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    };
-    SavedEnv xdg("XDG_DATA_HOME"), home("HOME");
-    setenv("HOME", "/home/player", 1);
-
-    setenv("XDG_DATA_HOME", "/data/home", 1);
-    EXPECT_EQ(SqlitePrefsStore::DefaultPath("Longshot"), "/data/home/Longshot/prefs.db");
-    // A relative or empty data home is ignored, as the base directory rules ask.
-    setenv("XDG_DATA_HOME", "relative/dir", 1);
-    EXPECT_EQ(SqlitePrefsStore::DefaultPath("Longshot"), "/home/player/.local/share/Longshot/prefs.db");
-    setenv("XDG_DATA_HOME", "", 1);
-    EXPECT_EQ(SqlitePrefsStore::DefaultPath("Longshot"), "/home/player/.local/share/Longshot/prefs.db");
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(SqlitePrefsStore::DefaultPath("Longshot"), "/home/player/.local/share/Longshot/prefs.db");
-    // The product name stays one folder.
-    EXPECT_EQ(SqlitePrefsStore::DefaultPath("a/../b"), "/home/player/.local/share/a_.._b/prefs.db");
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Killed writer: a child process writes without pause and reports every acknowledged write through a
 // pipe; the parent kills it at a seeded moment, then checks that every acknowledged write is in the file.

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <pwd.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/runtime/Log.h"
@@ -523,27 +521,6 @@ bool SqlitePrefsStore::CheckPath(const std::string& path, std::string& outReason
             return true;
         default: outReason = "is a special file (device, pipe or socket), not a preference file"; return false;
     }
-}
-
-std::string SqlitePrefsStore::DefaultPath(const std::string& productName) {
-    fs::path base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        base = fs::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    // The product name is one folder level, whatever it contains.
-    std::string folder = productName.empty() ? std::string("unnamed") : productName;
-    for (char& c : folder)
-        if (c == '/' || c == '\0') c = '_';
-    if (folder == "." || folder == "..") folder = "unnamed";
-    return (base / folder / "prefs.db").string();
 }
 
 }  // namespace eng

@@ -57,9 +57,6 @@ public:
     /// Where an unusable file found at open was moved; empty when none was.
     const std::string& MovedAsidePath() const { return mMovedAside; }
 
-    /// $XDG_DATA_HOME/<productName>/prefs.db, or ~/.local/share/<productName>/prefs.db when that
-    /// variable is unset, empty or not absolute.
-    static std::string DefaultPath(const std::string& productName);
     /// False (with the reason) when path names something that is not a preference file and must not
     /// be touched: a folder, a device, a pipe or a socket.
     static bool CheckPath(const std::string& path, std::string& outReason);
