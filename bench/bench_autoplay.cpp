@@ -17,7 +17,7 @@ void BM_AutoplayMission0(benchmark::State& state) {
     for (auto _ : state) {
         autoplay::MissionResult result;
         std::string error;
-        if (!autoplay::PlayMission(host, 0, 1.0 / 60.0, result, error) || !result.complete) {
+        if (!autoplay::PlayMission(host, 0, eng::kDefaultFrameStep, result, error) || !result.complete) {
             const std::string why = error.empty() ? autoplay::ResultLine(result) : error;
             state.SkipWithError(why.c_str());
             break;

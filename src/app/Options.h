@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/host/Host.h"
+#include "engine/runtime/Defaults.h"
 
 namespace longshot {
 

@@ -114,12 +114,13 @@ TEST(Runner, CheckSceneReportsEveryProblem) {
 
 TEST(Runner, TheFrameworkDemoScriptPassesAndCheckSceneNotesThePreparedTweens) {
     eng::LogCapture log;
-    EXPECT_EQ(RunLongshot({"--headless", "--scene", "FrameworkDemo", "--script", "assets/scripts/framework_demo.json"}), 0);
+    EXPECT_EQ(RunLongshot({"--headless", "--scene", "FrameworkDemo", "--script", eng::AssetPath("scripts/framework_demo.json")}), 0);
     EXPECT_TRUE(log.Contains("script: every step passed"));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunLongshot({"--check-scene", "assets/scenes/FrameworkDemo.json"}), 0);
+    const std::string scene = eng::AssetPath("scenes/FrameworkDemo.json");
+    EXPECT_EQ(RunLongshot({"--check-scene", scene}), 0);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("note: assets/scenes/FrameworkDemo.json: Canvas/DemoPanel: OrvexTweener: prepared from the "
+    EXPECT_NE(out.find("note: " + scene + ": Canvas/DemoPanel: OrvexTweener: prepared from the "
                        "anchored position of Canvas/DemoPanel: tweenBegin (-900.00, 150.00, 0.00)"),
               std::string::npos)
         << out;

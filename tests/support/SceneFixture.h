@@ -53,7 +53,7 @@ public:
         return g ? g->GetComponent<T>() : nullptr;
     }
 
-    static constexpr double kDt = 1.0 / 60.0;
+    static constexpr double kDt = eng::kDefaultFrameStep;
 
 private:
     std::unique_ptr<Host> mHost;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/automation/FrameDriver.h"
+#include "engine/runtime/Defaults.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/PlayerPrefs.h"
 
@@ -20,12 +21,6 @@ class NullMixer;
 class IRenderer;
 class NullRenderer;
 class RenderSystem;
-
-/// Defaults of a run, shared by the command line, the host and the tests.
-inline constexpr uint64_t kDefaultSeed = 12345;
-inline constexpr int kDefaultScreenWidth = 1280;
-inline constexpr int kDefaultScreenHeight = 720;
-inline constexpr double kDefaultFrameStep = 1.0 / 60.0;  ///< s of real time per headless frame
 
 struct HostOptions {
     bool headless = true;

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <utility>
 
+#include "engine/runtime/Defaults.h"
+
 namespace eng {
 
 // [SECTION] Key names
@@ -119,8 +121,8 @@ std::vector<InputEvent> InputQueue::Take() {
 
 namespace {
 
-constexpr int cDefaultWidth = 1280;
-constexpr int cDefaultHeight = 720;
+constexpr int cDefaultWidth = kDefaultScreenWidth;
+constexpr int cDefaultHeight = kDefaultScreenHeight;
 constexpr int cMouseFinger = 0;
 
 enum class ETouchOp { Down, Move, Up, Cancel };

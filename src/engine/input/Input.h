@@ -120,7 +120,7 @@ public:
     static void BeginFrame(float unscaledDeltaTime = 0.0f);
 
     /// Everything back to start-up: no touches, nothing held, empty queue, mouse-as-touch off,
-    /// the default 1280x720 screen.
+    /// the default screen size (eng::kDefaultScreenWidth x eng::kDefaultScreenHeight).
     static void Reset();
 
     /// Sets the screen size at once (a non-positive size is ignored). Devices that report a

@@ -4,6 +4,7 @@
 
 #include "engine/render/RenderComponents.h"
 #include "engine/runtime/Application.h"
+#include "engine/runtime/Defaults.h"
 #include "engine/runtime/GameObject.h"
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Transform.h"
@@ -11,7 +12,7 @@
 namespace eng {
 namespace {
 RenderSystem* gCurrent = nullptr;
-int gWidth = 1280, gHeight = 720;
+int gWidth = kDefaultScreenWidth, gHeight = kDefaultScreenHeight;
 }  // namespace
 
 RenderSystem::RenderSystem() { gCurrent = this; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/runtime/Defaults.h"
+
 namespace eng {
 namespace {
 // xoshiro256** seeded through splitmix64: small, fast and identical everywhere.
@@ -20,7 +22,7 @@ uint64_t SplitMix(uint64_t& x) {
 uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 struct Init {
-    Init() { Random::InitState(12345); }
+    Init() { Random::InitState(kDefaultSeed); }
 } gInit;
 }  // namespace
 
